@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace pemi {
+
+// A failure as a value: every shell call that can fail returns Result<T>.
+struct Error {
+    std::string message;
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::move(value)) {}
+    Result(Error error) : m_state(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return ok(); }
+
+    T& value() { return std::get<T>(m_state); }
+    const T& value() const { return std::get<T>(m_state); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    const Error& error() const { return std::get<Error>(m_state); }
+
+private:
+    std::variant<T, Error> m_state;
+};
+
+struct Done {};
+
+// For calls that return nothing but may fail.
+using Status = Result<Done>;
+
+inline Status done() { return Done{}; }
+inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+}  // namespace pemi

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "shell/result.hpp"
+
+namespace pemi {
+
+// Physical pixels, one desktop space, y downwards.
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct Extent {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct CursorPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct Monitor {
+    Point position;
+    Extent size;
+    double scale_factor = 1.0;
+};
+
+// What the application needs from its pet window. Every call may be made from
+// any thread: a backend carries it out on the UI thread and blocks the caller
+// until the UI thread has answered.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual Result<std::optional<Monitor>> current_monitor() = 0;
+    virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+    virtual Result<double> scale_factor() = 0;
+    virtual Result<Point> outer_position() = 0;
+    virtual Result<Extent> outer_size() = 0;
+    virtual Result<Extent> inner_size() = 0;
+    virtual Status set_outer_position(Point position) = 0;
+    // Logical pixels.
+    virtual Status set_size(double width, double height) = 0;
+    // true: mouse events pass through to whatever lies below the window.
+    virtual Status set_ignore_cursor_events(bool ignore) = 0;
+};
+
+// What the application needs from the running shell.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    virtual std::shared_ptr<Window> window_by_label(std::string_view label) = 0;
+    virtual Result<CursorPoint> cursor_position() = 0;
+};
+
+}  // namespace pemi
