@@ -1,17 +1,17 @@
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { faceKey } from "../../web/src/lib/faceKey.js";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { faceKey } from '../../web/src/lib/faceKey.js';
 
 const REST = { open: 1, lookX: 0, lookY: 0, sleepy: 0, yawn: 0, happy: 0, think: 0, emote: 0 };
 const key = (patch) => faceKey({ ...REST, ...patch });
 
-test("resting face key lists the eight drivers in order", () => {
-  assert.equal(key({}), "16,0,0,0,0,0,0,0");
+test('resting face key lists the eight drivers in order', () => {
+  assert.equal(key({}), '16,0,0,0,0,0,0,0');
   assert.equal(key({ open: 0.5, lookX: 0.5, lookY: -0.5, sleepy: 0.25, yawn: 0.5, happy: 1, think: 1, emote: -0.5 }),
-    "8,12,-12,4,8,1,1,-8");
+    '8,12,-12,4,8,1,1,-8');
 });
 
-test("small changes around a key truncate toward zero onto the same key", () => {
+test('small changes around a key truncate toward zero onto the same key', () => {
   const same = [
     [{ lookX: -0.04 }, { lookX: 0.04 }],
     [{ lookY: -1 / 24 + 1e-9 }, { lookY: 1 / 24 - 1e-9 }],
@@ -23,7 +23,7 @@ test("small changes around a key truncate toward zero onto the same key", () => 
   for (const [a, b] of same) assert.equal(key(a), key(b), JSON.stringify([a, b]));
 });
 
-test("crossing a quantisation step changes the key", () => {
+test('crossing a quantisation step changes the key', () => {
   const differ = [
     [{ lookX: 0.04 }, { lookX: 0.05 }],
     [{ lookX: -0.04 }, { lookX: -0.05 }],

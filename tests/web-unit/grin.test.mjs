@@ -1,9 +1,9 @@
-import { test, mock } from "node:test";
-import assert from "node:assert/strict";
-import { createGrin } from "../../web/src/lib/grin.js";
+import { test, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { createGrin } from '../../web/src/lib/grin.js';
 
-test("grins end at the earliest pending timer, 900 ms by default", () => {
-  mock.timers.enable({ apis: ["setTimeout"] });
+test('grins end at the earliest pending timer, 900 ms by default', () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
   try {
     const scripts = [
       { calls: [[0, undefined]], endsAt: 900 },

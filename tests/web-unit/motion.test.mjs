@@ -1,10 +1,10 @@
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { yawnEnvelope } from "../../web/src/lib/yawn.js";
-import { stepPokeSpring } from "../../web/src/lib/pokeSpring.js";
-import { isAnimating } from "../../web/src/lib/renderTier.js";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { yawnEnvelope } from '../../web/src/lib/yawn.js';
+import { stepPokeSpring } from '../../web/src/lib/pokeSpring.js';
+import { isAnimating } from '../../web/src/lib/renderTier.js';
 
-test("yawn envelope rises, holds and falls over 1.9 s", () => {
+test('yawn envelope rises, holds and falls over 1.9 s', () => {
   const cases = [
     [-0.01, 0],
     [0, 0],
@@ -21,7 +21,7 @@ test("yawn envelope rises, holds and falls over 1.9 s", () => {
   for (const [ya, want] of cases) assert.ok(Math.abs(yawnEnvelope(ya) - want) < 2e-3, `ya=${ya} gave ${yawnEnvelope(ya)}`);
 });
 
-test("a +5 poke at 60 fps peaks near 0.16 about 80 ms later, dips once and settles within 0.8 s", () => {
+test('a +5 poke at 60 fps peaks near 0.16 about 80 ms later, dips once and settles within 0.8 s', () => {
   const m = { poke: 0, pokeVel: 5 };
   const trace = [];
   for (let i = 1; i <= 90; i++) {
@@ -36,10 +36,10 @@ test("a +5 poke at 60 fps peaks near 0.16 about 80 ms later, dips once and settl
   const still = (s) => !isAnimating({ poke: s.poke, pokeVel: s.pokeVel, hop: 0, party: 0, happy: 0, sparkLife: 0 });
   const firstStill = trace.findIndex(still);
   assert.ok(trace[firstStill].ms <= 820, `settled at ${trace[firstStill].ms} ms`);
-  assert.ok(trace.slice(firstStill).every(still), "stays settled");
+  assert.ok(trace.slice(firstStill).every(still), 'stays settled');
 });
 
-test("the spring stays bounded at the coarsest step the loop takes", () => {
+test('the spring stays bounded at the coarsest step the loop takes', () => {
   const m = { poke: 0, pokeVel: 5 };
   for (let i = 0; i < 200; i++) stepPokeSpring(m, 0.05);
   assert.ok(Math.abs(m.poke) < 1e-3 && Math.abs(m.pokeVel) < 1e-2);

@@ -1,6 +1,6 @@
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { placeMotes, launchSparks, stepSparks, SPARK_COUNT } from "../../web/src/lib/particles.js";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { placeMotes, launchSparks, stepSparks, SPARK_COUNT } from '../../web/src/lib/particles.js';
 
 // Cycles through fixed draws so extremes of the uniform range are covered.
 const draws = (values) => {
@@ -8,7 +8,7 @@ const draws = (values) => {
   return () => values[i++ % values.length];
 };
 
-test("motes sit in a shell from 1.5 to 3.4 radii", () => {
+test('motes sit in a shell from 1.5 to 3.4 radii', () => {
   for (const values of [[0, 0, 0], [0.999999, 0.5, 0.999999], [0.3, 0.7, 0.1, 0.9]]) {
     const pos = placeMotes(150, draws(values));
     assert.equal(pos.length, 450);
@@ -19,7 +19,7 @@ test("motes sit in a shell from 1.5 to 3.4 radii", () => {
   }
 });
 
-test("a burst restarts every sparkle at the centre with speed 1.6-3.4 plus a lift of 0.6", () => {
+test('a burst restarts every sparkle at the centre with speed 1.6-3.4 plus a lift of 0.6', () => {
   const pos = new Float32Array(SPARK_COUNT * 3).fill(7);
   const vel = new Float32Array(SPARK_COUNT * 3).fill(7);
   launchSparks(pos, vel, draws([0.1, 0.8, 0, 0.6, 0.35, 0.999999]));
@@ -30,7 +30,7 @@ test("a burst restarts every sparkle at the centre with speed 1.6-3.4 plus a lif
   }
 });
 
-test("sparkles move by the old velocity, fall under gravity and fade over 1.1 s", () => {
+test('sparkles move by the old velocity, fall under gravity and fade over 1.1 s', () => {
   const pos = new Float32Array([0, 0, 0]);
   const vel = new Float32Array([1, 2, -1]);
   let life = stepSparks(pos, vel, 1, 0.05);

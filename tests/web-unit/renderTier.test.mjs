@@ -1,9 +1,9 @@
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER } from "../../web/src/lib/renderTier.js";
-import { presenceTarget, controlsShown } from "../../web/src/lib/presence.js";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER } from '../../web/src/lib/renderTier.js';
+import { presenceTarget, controlsShown } from '../../web/src/lib/presence.js';
 
-test("render rate follows the first rule that applies", () => {
+test('render rate follows the first rule that applies', () => {
   const base = { hidden: false, animating: false, patrolling: false, idleMs: 0 };
   const cases = [
     [{}, 60],
@@ -18,7 +18,7 @@ test("render rate follows the first rule that applies", () => {
   for (const [patch, fps] of cases) assert.equal(pickFps({ ...base, ...patch }), fps, JSON.stringify(patch));
 });
 
-test("below full rate a frame renders only once a whole period has passed", () => {
+test('below full rate a frame renders only once a whole period has passed', () => {
   const cases = [
     [60, 1000, 999.9, false],
     [30, 1000, 970, true],
@@ -32,7 +32,7 @@ test("below full rate a frame renders only once a whole period has passed", () =
   for (const [fps, now, last, skip] of cases) assert.equal(skipsRender(fps, now, last), skip, `${fps} ${now} ${last}`);
 });
 
-test("the frame step is capped at 0.05 s", () => {
+test('the frame step is capped at 0.05 s', () => {
   const cases = [
     [1016.7, 1000, 0.0167],
     [1050, 1000, 0.05],
@@ -43,7 +43,7 @@ test("the frame step is capped at 0.05 s", () => {
   for (const [now, last, dt] of cases) assert.ok(Math.abs(frameStep(now, last) - dt) < 1e-9, `${now} ${last}`);
 });
 
-test("any live impulse or showing element keeps the loop animating", () => {
+test('any live impulse or showing element keeps the loop animating', () => {
   const still = { bubbleShown: false, sparkLife: 0, fetching: false, poke: 0.002, pokeVel: -0.01, hop: 0.002, party: 0.002, happy: 0.5 };
   assert.equal(isAnimating(still), false);
   const live = [
@@ -53,7 +53,7 @@ test("any live impulse or showing element keeps the loop animating", () => {
   for (const patch of live) assert.equal(isAnimating({ ...still, ...patch }), true, JSON.stringify(patch));
 });
 
-test("presence fades only in pet mode when left alone with nothing up", () => {
+test('presence fades only in pet mode when left alone with nothing up', () => {
   const alone = { pet: true, uiOpen: false, dragging: false, winDragging: false, bubbleShown: false, idleMs: 20001, fadeAfter: 20000, floor: 0.35, opacityActive: 0.85 };
   assert.equal(presenceTarget(alone), 0.35);
   for (const patch of [{ pet: false }, { uiOpen: true }, { dragging: true }, { winDragging: true }, { bubbleShown: true }, { idleMs: 20000 }]) {

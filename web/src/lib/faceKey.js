@@ -10,5 +10,5 @@ export function faceKey(face) {
     face.happy > 0.5 ? 1 : 0,
     face.think > 0.5 ? 1 : 0,
     Math.trunc(face.emote * 16),
-  ].join(",");
+  ].join(',');
 }

@@ -3,8 +3,8 @@ export const FACE_H = 220;
 const CX = 128;
 const CY = 96;
 const EX = 40;
-const INK = "#0B0C0E";
-const HIGHLIGHT = "rgba(230,231,234,0.85)";
+const INK = '#0B0C0E';
+const HIGHLIGHT = 'rgba(230,231,234,0.85)';
 const PI = Math.PI;
 
 function arcStroke(fx, x, y, r, from, to, width) {
@@ -41,7 +41,7 @@ export function paintFace(fx, face) {
 
   fx.clearRect(0, 0, FACE_W, FACE_H);
   fx.strokeStyle = INK;
-  fx.lineCap = "round";
+  fx.lineCap = 'round';
 
   for (const s of [-1, 1]) {
     const x = CX + s * EX + gx;
