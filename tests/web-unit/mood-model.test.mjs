@@ -1,0 +1,73 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { THEMES, scaleColor, hexOf, hexA, themeNameOf, stageTint } from '../../web/src/lib/colors.js';
+import {
+  moodFor, bandIndex, normalizeRecovery, emoteFor, focusOf, lapPaceOf, clampOpacity, storedOpacityOf,
+} from '../../web/src/lib/mood.js';
+import { LINES, pick, synthLine } from '../../web/src/lib/lines.js';
+
+test('recovery scale colours', () => {
+  const rows = [
+    ['jade', 0, '#6f8aa6'], ['jade', 50, '#d7a25c'], ['jade', 62, '#b6a974'], ['jade', 78, '#8ab495'],
+    ['jade', 82, '#7fb79e'], ['jade', 100, '#9bd3b8'], ['jade', -20, '#6f8aa6'], ['jade', 140, '#9bd3b8'],
+    ['amber', 10, '#967048'], ['amber', 70, '#dba45b'], ['dusk', 75, '#8baebf'], ['dusk', 100, '#b8e6d6'],
+  ];
+  for (const [theme, r, hex] of rows) assert.equal(hexOf(scaleColor(THEMES[theme], r)), hex, `${theme} ${r}`);
+});
+
+test('theme names outside the table fall back to jade', () => {
+  assert.deepEqual(['amber', 'dusk', 'neon', null, 'constructor'].map(themeNameOf), ['amber', 'dusk', 'jade', 'jade', 'jade']);
+});
+
+test('hexA and the stage tint', () => {
+  assert.equal(hexA('#7FB79E', 0.12), 'rgba(127,183,158,0.12)');
+  assert.equal(stageTint('#b6a974'),
+    'radial-gradient(60% 55% at 50% 46%, rgba(182,169,116,0.12), transparent 70%),' +
+    'radial-gradient(120% 120% at 50% 120%, #05060700, #050607 78%), #0B0C0E');
+});
+
+test('score normalisation rounds halves up and clamps', () => {
+  const rows = [[101.6, 100], [-3, 0], [62.5, 63], [62.49, 62], [-0.5, 0], [Infinity, 100], [NaN, 'keep'], ['70', 'keep'], [null, 'keep']];
+  for (const [r, want] of rows) assert.equal(normalizeRecovery(r, 'keep'), want, String(r));
+});
+
+test('mood bands and their edges', () => {
+  const rows = [[0, 'low', 0], [49, 'low', 0], [50, 'steady', 1], [79, 'steady', 1], [80, 'rested', 2], [100, 'rested', 2]];
+  for (const [r, key, band] of rows) {
+    assert.equal(moodFor(r).key, key, `mood ${r}`);
+    assert.equal(bandIndex(r), band, `band ${r}`);
+  }
+  assert.deepEqual(moodFor(40), { key: 'low', breath: 0.19, amp: 0.058, sleepy: 1 });
+  assert.deepEqual(moodFor(60), { key: 'steady', breath: 0.26, amp: 0.04, sleepy: 0 });
+  assert.deepEqual(moodFor(90), { key: 'rested', breath: 0.24, amp: 0.045, sleepy: 0 });
+});
+
+test('mouth emote targets', () => {
+  const rows = [[30, -1], [0, -1], [46, -0.5], [62, 0], [78, 0.5], [94, 1], [100, 1]];
+  for (const [r, e] of rows) assert.equal(emoteFor(r), e, String(r));
+});
+
+test('stored settings are read against their tables', () => {
+  assert.deepEqual(['breathe', 'motion', 'recovery', 'spin', 7].map(focusOf), ['breathe', 'motion', 'recovery', 'recovery', 'recovery']);
+  assert.deepEqual(['hour', 'Hour', 'minute', null].map(lapPaceOf), ['hour', 'minute', 'minute', 'minute']);
+  assert.deepEqual([0.1, 2, 0.5, 'x'].map(clampOpacity), [0.35, 1, 0.5, 0.85]);
+  assert.deepEqual([0.35, 1, 0.34, 1.01, '0.5', null].map(storedOpacityOf), [0.35, 1, 0.85, 0.85, 0.85, 0.85]);
+});
+
+test('data read rows', () => {
+  const rows = [
+    [100, 'Sleep ran deep'], [85, 'Sleep ran deep'], [84, 'Recovery\'s above'], [72, 'Recovery\'s above'],
+    [71, 'Short on deep sleep'], [58, 'Short on deep sleep'], [57, 'Your heart was still working overnight.'],
+    [45, 'Your heart was still working overnight.'], [44, 'You didn\'t reset'], [0, 'You didn\'t reset'],
+  ];
+  for (const [r, start] of rows) assert.ok(synthLine(r).startsWith(start), `${r}: ${synthLine(r)}`);
+});
+
+test('lines use em dashes and plain apostrophes, and pick covers the list', () => {
+  const all = Object.values(LINES).flat();
+  assert.equal(all.length, 26);
+  assert.ok(all.every((l) => !/[\u2018\u2019\u2013]|--| - /.test(l)));
+  assert.equal(all.filter((l) => l.includes('—')).length, 3);
+  const list = ['a', 'b', 'c'];
+  assert.deepEqual([0, 0.34, 0.66, 0.9999].map((x) => pick(list, () => x)), ['a', 'b', 'b', 'c']);
+});

@@ -1,0 +1,28 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { movedBeyondTap, clampHome, clampGaze, smoothVelocity, wheelRecovery, sizeKeyDelta } from '../../web/src/lib/pointer-rules.js';
+
+test('a tap allows 6 px of Manhattan movement', () => {
+  const down = { x: 100, y: 100 };
+  const rows = [[103, 103, false], [106, 100, false], [104, 103, true], [107, 100, true], [97, 97, false], [96, 97, true]];
+  for (const [x, y, far] of rows) assert.equal(movedBeyondTap(down, x, y), far, `${x},${y}`);
+});
+
+test('clamps: the in-canvas drag box and the gaze', () => {
+  assert.deepEqual(clampHome(5, 5), { x: 1.9, y: 1.1 });
+  assert.deepEqual(clampHome(-5, -5), { x: -1.9, y: -0.7 });
+  assert.deepEqual(clampHome(0.3, -0.2), { x: 0.3, y: -0.2 });
+  assert.deepEqual(clampGaze(3, -0.5), { x: 1, y: -0.5 });
+  assert.deepEqual(clampGaze(NaN, -9), { x: 0, y: -1 });
+});
+
+test('drag velocity is smoothed per 16 ms frame', () => {
+  const near = (v, x, y) => assert.ok(Math.abs(v.x - x) < 1e-9 && Math.abs(v.y - y) < 1e-9, JSON.stringify(v));
+  near(smoothVelocity({ x: 10, y: 0 }, 8, -4, 8), 12.4, -3.2);
+  near(smoothVelocity({ x: 0, y: 0 }, 2, 0, 0), 12.8, 0); // a zero interval counts as 1 ms
+});
+
+test('wheel and size keys', () => {
+  assert.deepEqual([-100, -1, 0, 53].map((d) => wheelRecovery(60, d)), [64, 64, 56, 56]);
+  assert.deepEqual(['+', '=', '-', '_', 'a'].map(sizeKeyDelta), [24, 24, -24, -24, 0]);
+});
