@@ -1,0 +1,2 @@
+// Seam: the core and halo meshes in their groups.
+export function buildBody(THREE) {}

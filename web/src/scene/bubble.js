@@ -1,0 +1,3 @@
+// Seam: the speech bubble.
+export function initBubble() {}
+export function say(text) {}

@@ -1,0 +1,3 @@
+// Seam: ambient motes and sparkles.
+export function buildParticles(THREE) {}
+export function burst() {}

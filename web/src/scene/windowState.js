@@ -1,0 +1,2 @@
+// Seam: the page-side window model (shell handle, scale, position, pin).
+export function initWindowState() {}
