@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "shell/result.hpp"
+#include "shell/window.hpp"
+
+namespace pemi_pet {
+
+inline constexpr const char* PET_WINDOW_LABEL = "pemi";
+
+// Starts `body` on a detached thread; false when no thread could be started.
+using ThreadStarter = std::function<bool(std::function<void()> body)>;
+
+bool start_detached_thread(std::function<void()> body);
+
+// Runs once on the UI thread after the pet window exists: puts the window into
+// the bottom-right corner of its monitor and starts the click-through watcher.
+// Always succeeds; when the watcher cannot start, the process stops.
+pemi::Status setup(pemi::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
+                   const ThreadStarter& start_thread = start_detached_thread);
+
+}  // namespace pemi_pet

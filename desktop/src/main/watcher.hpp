@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "shell/window.hpp"
+
+namespace pemi_pet {
+
+inline constexpr std::chrono::milliseconds WATCHER_PERIOD{60};
+inline constexpr double HIT_RADIUS_FACTOR = 0.42;
+
+// What the watcher last told the window. Before the first cycle the window
+// catches everywhere by default, but nothing has been applied yet.
+enum class Applied { none_yet, catching, passing };
+
+// True when the cursor lies in the orb's circle: centred on the window (halves
+// kept), radius 0.42 × the smaller side. A cursor exactly on the circle is in.
+bool inside_orb(pemi::CursorPoint cursor, pemi::Point position, pemi::Extent size);
+
+// Everything the watcher thread owns. The shell must outlive the thread; it
+// lives until the process ends.
+struct WatcherContext {
+    std::shared_ptr<pemi::Window> window;
+    pemi::Shell& shell;
+    std::shared_ptr<std::atomic<bool>> interactive;
+};
+
+// One watcher cycle at a time, over the applied state. Each call on the window
+// or shell blocks until the UI thread has carried it out.
+class Watcher {
+public:
+    explicit Watcher(WatcherContext context) : m_context(std::move(context)) {}
+
+    void cycle();
+    Applied applied() const { return m_applied; }
+
+private:
+    void apply(Applied wanted);
+
+    WatcherContext m_context;
+    Applied m_applied = Applied::none_yet;
+};
+
+// A clock and a sleep that may return early (a signal, a spurious wake-up).
+struct Pace {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::steady_clock::duration)> sleep_for;
+};
+
+Pace real_pace();
+
+// Sleeps the whole period: a sleep cut short goes on for the time that remains.
+void sleep_period(const Pace& pace, std::chrono::steady_clock::duration period);
+
+// Sleep, cycle, forever.
+[[noreturn]] void run_watcher(Watcher watcher, const Pace& pace);
+
+}  // namespace pemi_pet
