@@ -43,7 +43,7 @@ const ACTIONS = {
 };
 const OTHER_ACTION = { noun: 'note', done: 'Ready for you. ✅' };
 
-const actionEntry = (a) => (a && Object.hasOwn(ACTIONS, a.kind) ? ACTIONS[a.kind] : OTHER_ACTION);
+const actionEntry = (a) => (a && Object.prototype.hasOwnProperty.call(ACTIONS, a.kind) ? ACTIONS[a.kind] : OTHER_ACTION);
 export const actionNoun = (a) => actionEntry(a).noun;
 export const actionConfirmation = (a) => actionEntry(a).done;
 
@@ -72,5 +72,5 @@ export const DEVICE_NAMES = {
 export function deviceShownName(name) {
   if (!filled(name)) return '';
   const key = name.toLowerCase();
-  return Object.hasOwn(DEVICE_NAMES, key) ? DEVICE_NAMES[key] : name;
+  return Object.prototype.hasOwnProperty.call(DEVICE_NAMES, key) ? DEVICE_NAMES[key] : name;
 }

@@ -14,7 +14,7 @@ const MID_AT = 50;
 const HIGH_AT = 82;
 
 export function themeNameOf(name) {
-  return typeof name === 'string' && Object.hasOwn(THEMES, name) ? name : DEFAULT_THEME;
+  return typeof name === 'string' && Object.prototype.hasOwnProperty.call(THEMES, name) ? name : DEFAULT_THEME;
 }
 
 export function rgbOf(hex) {
