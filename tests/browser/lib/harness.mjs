@@ -1,0 +1,231 @@
+// Browser test harness: builds the page once per test process (with the
+// debug hook), serves it from a loopback server together with stand-in API
+// routes, and opens it in Debian's Chromium through playwright-core.
+//
+//   const { page, errors, server, close } = await openPage({
+//     query: '?pet',                       // or 'pet', or ''
+//     storage: { 'talvek:pet:rec': 85 },   // JSON-encoded; a { raw: 'text' } value is stored as is
+//     blockThree: true,                    // three.min.js fails to load
+//     disableStorage: true,                // window.localStorage throws
+//     deviceScaleFactor: 2,
+//     reducedMotion: true,
+//     clock: true,                         // page.clock installed before load (or an install options object)
+//     viewport: { width: 360, height: 420 },
+//     api: { '/api/ask-pemi': async ({ body }) => ({ json: {...} }) },
+//     via: 'file',                         // open dist/index.html from disk instead of over http
+//   });
+//
+// Call `shutdown()` from an `after` hook to close the shared browser.
+
+import { chromium } from 'playwright-core';
+import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { buildPage } from '../../../web/build.mjs';
+
+export const REPO_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
+
+export const CHROMIUM_PATH = '/usr/bin/chromium';
+// SwiftShader gives headless Chromium a working WebGL without a GPU.
+export const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+];
+
+export const PET_VIEWPORT = { width: 360, height: 420 };
+export const BROWSER_VIEWPORT = { width: 1100, height: 720 };
+
+const CONTENT_TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
+
+let pageDirPromise = null;
+let browserPromise = null;
+let tempRoot = null;
+
+// The built page directory for this process (index.html + three.min.js).
+export function pageDir() {
+  pageDirPromise ??= (async () => {
+    tempRoot = await mkdtemp(path.join(os.tmpdir(), 'pemi-page-'));
+    await buildPage({ out: tempRoot, serviceOrigin: 'https://talvek.example', debugHooks: true });
+    return tempRoot;
+  })();
+  return pageDirPromise;
+}
+
+export function browser() {
+  browserPromise ??= chromium.launch({ executablePath: CHROMIUM_PATH, args: CHROMIUM_ARGS });
+  return browserPromise;
+}
+
+export async function shutdown() {
+  if (browserPromise) await (await browserPromise).close();
+  browserPromise = null;
+  if (tempRoot) await rm(tempRoot, { recursive: true, force: true });
+  tempRoot = null;
+  pageDirPromise = null;
+}
+
+// Loopback server: static files from `root`, plus `api` routes (exact path →
+// async handler({ method, path, body, headers }) → { status, json | text, headers }).
+// Unknown /api paths answer 404. Every API request is recorded in `requests`.
+export async function startServer(root, api = {}) {
+  const requests = [];
+  const server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    try {
+      if (url.pathname.startsWith('/api/')) {
+        const body = await readBody(req);
+        const call = { method: req.method, path: url.pathname, body, headers: req.headers };
+        requests.push(call);
+        const handler = api[url.pathname];
+        const reply = handler ? await handler(call) : { status: 404, text: 'not found' };
+        return send(res, reply);
+      }
+      const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+      if (name.includes('/') || name.startsWith('.')) return send(res, { status: 404, text: 'not found' });
+      const data = await readFile(path.join(root, name));
+      res.writeHead(200, { 'content-type': CONTENT_TYPES[path.extname(name)] ?? 'application/octet-stream' });
+      res.end(data);
+    } catch {
+      send(res, { status: 404, text: 'not found' });
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+async function readBody(req) {
+  const chunks = [];
+  for await (const chunk of req) chunks.push(chunk);
+  const text = Buffer.concat(chunks).toString('utf8');
+  if (!text) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text;
+  }
+}
+
+function send(res, { status = 200, json, text = '', headers = {} }) {
+  if (res.headersSent) return;
+  const isJson = json !== undefined;
+  res.writeHead(status, {
+    'content-type': isJson ? 'application/json' : 'text/plain; charset=utf-8',
+    ...headers,
+  });
+  res.end(isJson ? JSON.stringify(json) : text);
+}
+
+export async function openPage(opts = {}) {
+  const query = normaliseQuery(opts.query);
+  const pet = new URLSearchParams(query).has('pet');
+  const dir = await pageDir();
+  const context = await (await browser()).newContext({
+    viewport: opts.viewport ?? (pet ? PET_VIEWPORT : BROWSER_VIEWPORT),
+    deviceScaleFactor: opts.deviceScaleFactor ?? 1,
+    reducedMotion: opts.reducedMotion ? 'reduce' : 'no-preference',
+  });
+  const server = opts.via === 'file' ? null : await startServer(dir, opts.api);
+
+  if (opts.blockThree) await context.route('**/three.min.js', (route) => route.abort());
+  if (opts.storage) await context.addInitScript(seedStorage, encodeSeed(opts.storage));
+  if (opts.disableStorage) await context.addInitScript(disableStorage);
+  for (const script of opts.initScripts ?? []) await context.addInitScript(script);
+
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  if (opts.clock) await page.clock.install(opts.clock === true ? undefined : opts.clock);
+
+  const base = server ? `${server.origin}/index.html` : pathToFileURL(path.join(dir, 'index.html')).href;
+  const url = base + query;
+  await page.goto(url, { waitUntil: 'load' });
+
+  return {
+    page,
+    context,
+    server,
+    url,
+    errors,
+    async close() {
+      await context.close();
+      if (server) await server.close();
+    },
+  };
+}
+
+function normaliseQuery(query) {
+  if (!query) return '';
+  return query.startsWith('?') ? query : '?' + query;
+}
+
+function encodeSeed(storage) {
+  return Object.entries(storage).map(([key, value]) => [
+    key,
+    value !== null && typeof value === 'object' && 'raw' in value ? value.raw : JSON.stringify(value),
+  ]);
+}
+
+// Runs in the page before its scripts. Seeds only the first load of the tab,
+// so a reload sees what the page itself stored.
+function seedStorage(entries) {
+  try {
+    if (sessionStorage.getItem('pemi-test-seeded')) return;
+    sessionStorage.setItem('pemi-test-seeded', '1');
+    for (const [key, text] of entries) localStorage.setItem(key, text);
+  } catch {
+    // storage disabled on purpose by the test
+  }
+}
+
+// Runs in the page before its scripts: storage behaves as when the user
+// blocked site data.
+function disableStorage() {
+  Object.defineProperty(window, 'localStorage', {
+    configurable: true,
+    get() {
+      throw new DOMException('access denied', 'SecurityError');
+    },
+  });
+}
+
+// All local-storage entries as parsed-where-possible values.
+export function readStorage(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      out[key] = localStorage.getItem(key);
+    }
+    return out;
+  });
+}
+
+// The shared scene state, through the test build's debug hook.
+export function sceneState(page, names) {
+  return page.evaluate((keys) => {
+    const S = window.__PEMI_DEBUG__?.S;
+    if (!S) return null;
+    return Object.fromEntries(keys.map((k) => [k, S[k]]));
+  }, names);
+}
+
+export async function screenshot(page, name) {
+  await mkdir(ARTIFACTS_DIR, { recursive: true });
+  const file = path.join(ARTIFACTS_DIR, `${name}.png`);
+  await page.screenshot({ path: file, omitBackground: true });
+  return file;
+}
