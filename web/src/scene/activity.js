@@ -1,0 +1,21 @@
+import { S } from './state.js';
+
+// The activity stamp every idle rule measures from (control reveal, presence
+// fade, stroll start, idle render rate).
+export function initActivity() {
+  S.lastActivity = performance.now();
+}
+
+export function bump() {
+  S.lastActivity = performance.now();
+}
+
+export function installActivityListeners() {
+  const passive = { passive: true };
+  for (const type of ['pointermove', 'pointerdown', 'wheel', 'focus']) {
+    window.addEventListener(type, bump, passive);
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') bump();
+  }, passive);
+}
