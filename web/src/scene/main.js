@@ -1,9 +1,10 @@
 // The scene script: runs once at load, after three.min.js, and builds
 // everything in a fixed order. The panels script runs after it and reaches
 // the scene only through window.Pemi, which is published last.
+/* global __PEMI_DEBUG_HOOKS__ */
 
 import { S, LS, KEYS } from './state.js';
-import { SERVICE_ORIGIN, DEBUG_HOOKS } from './config.js';
+import { SERVICE_ORIGIN } from './config.js';
 import { computeModes } from '../lib/modes.js';
 import { serviceEndpoint } from '../lib/endpoint.js';
 import { startRecovery, jumpCelebrates } from '../lib/launch.js';
@@ -59,7 +60,7 @@ function start() {
 
   boot();
 
-  if (DEBUG_HOOKS) publishDebugHook();
+  if (__PEMI_DEBUG_HOOKS__) publishDebugHook();
   window.Pemi = createPublicApi();
 }
 
@@ -110,7 +111,9 @@ function boot() {
   scheduleReminder();
 }
 
-// Test builds only: lets the browser tests read the shared state.
+// Test builds only (build flag --debug-hooks, which defines
+// __PEMI_DEBUG_HOOKS__; normal builds drop this function): lets the browser
+// tests read the shared state. Nothing in the page reads it.
 function publishDebugHook() {
   Object.defineProperty(window, '__PEMI_DEBUG__', { value: Object.freeze({ S }) });
 }
