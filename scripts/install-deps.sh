@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what building and testing Pemi needs on Debian 12, skipping what is
+# already there, then the npm dependencies when node_modules is missing or
+# older than package-lock.json. Safe to run repeatedly.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+BUILD_PACKAGES=(
+  cmake g++ pkg-config
+  libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev
+  nlohmann-json3-dev libgtest-dev
+)
+TEST_PACKAGES=(
+  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
+  chromium webkit2gtk-driver
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+is_installed() {
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+missing=()
+for pkg in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; do
+  is_installed "$pkg" || missing+=("$pkg")
+done
+# Any recent Node.js will do; Debian's is only a fallback.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# npm ci records what it installed in node_modules/.package-lock.json.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi
