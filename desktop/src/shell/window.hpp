@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shell/result.hpp"
@@ -29,6 +30,9 @@ struct Monitor {
     Point position;
     Extent size;
     double scale_factor = 1.0;
+    std::string name;
+    Point work_position;
+    Extent work_size;
 };
 
 // What the application needs from its pet window. Every call may be made from

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pemi::config {
+
+inline constexpr std::string_view PRODUCT_NAME = "Pemi";
+inline constexpr std::string_view VERSION = "0.1.0";
+inline constexpr std::string_view PACKAGE_NAME = "pemi-pet";
+inline constexpr std::string_view AUTHORS = "Talvek";
+
+// Set by the build (PEMI_SERVICE_ORIGIN): the maker's web service, scheme and host.
+std::string_view service_origin();
+
+// "https://talvek.example" -> "talvek.example"; the port, if any, is dropped.
+std::string maker_domain(std::string_view origin);
+// "talvek.example" + "pemi-pet" -> "example.talvek.pemi-pet"
+std::string bundle_identifier(std::string_view domain, std::string_view package);
+std::string description(std::string_view domain);
+
+}  // namespace pemi::config

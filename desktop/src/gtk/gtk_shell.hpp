@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gtk/pet_window.hpp"
+#include "shell/window.hpp"
+
+namespace pemi::gtk {
+
+class GtkShell final : public Shell {
+public:
+    GtkShell(std::string label, std::shared_ptr<PetWindow> window)
+        : m_label(std::move(label)), m_window(std::move(window)) {}
+
+    std::shared_ptr<Window> window_by_label(std::string_view label) override;
+    Result<CursorPoint> cursor_position() override;
+
+private:
+    std::string m_label;
+    std::shared_ptr<PetWindow> m_window;
+};
+
+}  // namespace pemi::gtk

@@ -1,0 +1,74 @@
+#include "gtk/page_bridge.hpp"
+
+#include <memory>
+
+#include "gtk/gobject_ptr.hpp"
+#include "shell/assets.hpp"
+#include "shell/bridge.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+struct ReplyUnref {
+    void operator()(WebKitScriptMessageReply* reply) const {
+        webkit_script_message_reply_unref(reply);
+    }
+};
+
+struct PendingCall {
+    const BridgeTarget& target;
+    std::string message;
+    std::unique_ptr<WebKitScriptMessageReply, ReplyUnref> reply;
+    GObjectPtr<JSCContext> context;
+};
+
+void reject(WebKitScriptMessageReply* reply, const std::string& why) {
+    webkit_script_message_reply_return_error_message(reply, why.c_str());
+}
+
+// Only the app's own page may use the bridge; the navigation policy keeps the
+// view there, this catches anything that slips past it.
+bool shows_app_page(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    const std::string origin = std::string(APP_SCHEME) + "://" + std::string(APP_HOST) + "/";
+    return uri && std::string_view(uri).starts_with(origin);
+}
+
+gboolean carry_out(gpointer data) {
+    const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    const auto& target = call->target;
+    auto result = handle_bridge_message(call->message, target.label, target.window, target.app,
+                                        target.capability);
+    if (!result) {
+        reject(call->reply.get(), result.error().message);
+        return G_SOURCE_REMOVE;
+    }
+    const auto text = result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(call->context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(call->reply.get(), value.get());
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer data) {
+    const auto& target = *static_cast<const BridgeTarget*>(data);
+    if (!shows_app_page(target.view)) {
+        reject(reply, "the bridge serves only the app's own page");
+        return TRUE;
+    }
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(message, 0), g_free);
+    if (!text) {
+        reject(reply, "message is not JSON");
+        return TRUE;
+    }
+    auto call = std::make_unique<PendingCall>(PendingCall{
+        target, text.get(),
+        std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>(webkit_script_message_reply_ref(reply)),
+        GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))});
+    g_idle_add_full(G_PRIORITY_DEFAULT, carry_out, call.release(), nullptr);
+    return TRUE;
+}
+
+}  // namespace pemi::gtk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "shell/app.hpp"
+
+namespace pemi::gtk {
+
+// What a page message needs to be carried out. Lives as long as the web view.
+struct BridgeTarget {
+    WebKitWebView* view;
+    std::string label;
+    Window& window;
+    const App& app;
+    const Capability& capability;
+};
+
+// Handler of "script-message-with-reply-received": takes the message, carries
+// it out on a later turn of the main loop and answers the page's promise then.
+gboolean on_page_message(WebKitUserContentManager* manager, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer target);
+
+}  // namespace pemi::gtk

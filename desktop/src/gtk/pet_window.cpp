@@ -1,0 +1,143 @@
+#include "gtk/pet_window.hpp"
+
+#include <cmath>
+
+#include "gtk/ui_thread.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+Error window_gone() { return fail("the pet window no longer exists"); }
+
+Point scaled(int x, int y, int scale) { return {x * scale, y * scale}; }
+Extent scaled_extent(int width, int height, int scale) { return {width * scale, height * scale}; }
+
+// The frame's rectangle in logical pixels; for this undecorated window it is
+// the window itself.
+GdkRectangle frame_of(GtkWindow* window) {
+    GdkRectangle frame{};
+    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window))) {
+        gdk_window_get_frame_extents(gdk_window, &frame);
+        return frame;
+    }
+    gtk_window_get_position(window, &frame.x, &frame.y);
+    gtk_window_get_size(window, &frame.width, &frame.height);
+    return frame;
+}
+
+}  // namespace
+
+Monitor physical_monitor(GdkMonitor* monitor) {
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle bounds{};
+    GdkRectangle work{};
+    gdk_monitor_get_geometry(monitor, &bounds);
+    gdk_monitor_get_workarea(monitor, &work);
+    const char* model = gdk_monitor_get_model(monitor);
+    return {
+        .position = scaled(bounds.x, bounds.y, scale),
+        .size = scaled_extent(bounds.width, bounds.height, scale),
+        .scale_factor = static_cast<double>(scale),
+        .name = model ? model : "",
+        .work_position = scaled(work.x, work.y, scale),
+        .work_size = scaled_extent(work.width, work.height, scale),
+    };
+}
+
+Result<std::optional<Monitor>> PetWindow::current_monitor() {
+    return on_ui_thread([this]() -> Result<std::optional<Monitor>> {
+        if (!m_window) return window_gone();
+        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
+        if (!gdk_window) return std::optional<Monitor>{};
+        GdkMonitor* monitor =
+            gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
+        if (!monitor) return std::optional<Monitor>{};
+        return std::optional<Monitor>{physical_monitor(monitor)};
+    });
+}
+
+Result<std::optional<Monitor>> PetWindow::primary_monitor() {
+    return on_ui_thread([this]() -> Result<std::optional<Monitor>> {
+        if (!m_window) return window_gone();
+        GdkMonitor* monitor =
+            gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(m_window)));
+        if (!monitor) return std::optional<Monitor>{};
+        return std::optional<Monitor>{physical_monitor(monitor)};
+    });
+}
+
+Result<double> PetWindow::scale_factor() {
+    return on_ui_thread([this]() -> Result<double> {
+        if (!m_window) return window_gone();
+        return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+    });
+}
+
+Result<Point> PetWindow::outer_position() {
+    return on_ui_thread([this]() -> Result<Point> {
+        if (!m_window) return window_gone();
+        const auto frame = frame_of(m_window);
+        return scaled(frame.x, frame.y, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+    });
+}
+
+Result<Extent> PetWindow::outer_size() {
+    return on_ui_thread([this]() -> Result<Extent> {
+        if (!m_window) return window_gone();
+        const auto frame = frame_of(m_window);
+        return scaled_extent(frame.width, frame.height,
+                             gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+    });
+}
+
+Result<Extent> PetWindow::inner_size() {
+    return on_ui_thread([this]() -> Result<Extent> {
+        if (!m_window) return window_gone();
+        const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+        if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window)))
+            return scaled_extent(gdk_window_get_width(gdk_window),
+                                 gdk_window_get_height(gdk_window), scale);
+        int width = 0;
+        int height = 0;
+        gtk_window_get_size(m_window, &width, &height);
+        return scaled_extent(width, height, scale);
+    });
+}
+
+Status PetWindow::set_outer_position(Point position) {
+    return on_ui_thread([this, position]() -> Status {
+        if (!m_window) return window_gone();
+        const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+        gtk_window_move(m_window, static_cast<int>(std::lround(position.x / scale)),
+                        static_cast<int>(std::lround(position.y / scale)));
+        return done();
+    });
+}
+
+Status PetWindow::set_size(double width, double height) {
+    return on_ui_thread([this, width, height]() -> Status {
+        if (!m_window) return window_gone();
+        if (!(width >= 1 && height >= 1)) return fail("window size must be positive");
+        gtk_window_resize(m_window, static_cast<int>(std::lround(width)),
+                          static_cast<int>(std::lround(height)));
+        return done();
+    });
+}
+
+Status PetWindow::set_ignore_cursor_events(bool ignore) {
+    return on_ui_thread([this, ignore]() -> Status {
+        if (!m_window) return window_gone();
+        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
+        if (!gdk_window) return fail("the pet window is not realized");
+        if (ignore) {
+            cairo_region_t* nothing = cairo_region_create();
+            gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
+            cairo_region_destroy(nothing);
+        } else {
+            gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
+        }
+        return done();
+    });
+}
+
+}  // namespace pemi::gtk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "main/interactive.hpp"
+#include "shell/app.hpp"
+
+namespace pemi_pet {
+
+// {"on": bool} -> null. Only stores the flag; the watcher applies it.
+pemi::CommandResult set_interactive(const Interactive& interactive, const nlohmann::json& args);
+
+// The application's command table: `set_interactive` and nothing else.
+std::optional<pemi::CommandResult> handle_command(std::string_view command,
+                                                  const nlohmann::json& args,
+                                                  const pemi::StateRegistry& state);
+
+}  // namespace pemi_pet

@@ -1,0 +1,25 @@
+#include "main/static_context.hpp"
+
+#include "config/capability.hpp"
+#include "config/identity.hpp"
+
+namespace pemi_pet {
+
+pemi::Context static_context(const pemi::EmbeddedPage& page) {
+    namespace config = pemi::config;
+    const auto domain = config::maker_domain(config::service_origin());
+    return {
+        .identity = {.product_name = std::string(config::PRODUCT_NAME),
+                     .version = std::string(config::VERSION),
+                     .package_name = std::string(config::PACKAGE_NAME),
+                     .authors = std::string(config::AUTHORS),
+                     .description = config::description(domain),
+                     .bundle_identifier = config::bundle_identifier(domain, config::PACKAGE_NAME)},
+        .window = config::PET_WINDOW,
+        .policy = config::security_policy(config::service_origin()),
+        .capability = {.windows = config::CAPABILITY_WINDOWS, .grants = config::CAPABILITY_GRANTS},
+        .page = page,
+    };
+}
+
+}  // namespace pemi_pet

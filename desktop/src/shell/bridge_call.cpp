@@ -1,0 +1,76 @@
+#include "shell/bridge_call.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace pemi {
+namespace {
+
+using nlohmann::json;
+
+// Larger than any desktop, small enough that the toolkit's int arithmetic holds.
+constexpr double MAX_LOGICAL_SIZE = 1 << 16;
+
+Result<std::int32_t> int32_field(const json& args, const char* name) {
+    const auto field = args.find(name);
+    if (field == args.end() || !field->is_number()) return fail(std::string("missing number ") + name);
+    const double value = field->get<double>();
+    if (!std::isfinite(value) || value != std::trunc(value) ||
+        value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        return fail(std::string(name) + " is not a 32-bit integer");
+    return static_cast<std::int32_t>(value);
+}
+
+Result<double> size_field(const json& args, const char* name) {
+    const auto field = args.find(name);
+    if (field == args.end() || !field->is_number()) return fail(std::string("missing number ") + name);
+    const double value = field->get<double>();
+    if (!std::isfinite(value) || value < 1 || value > MAX_LOGICAL_SIZE)
+        return fail(std::string(name) + " is out of range");
+    return value;
+}
+
+}  // namespace
+
+Result<BridgeCall> parse_bridge_call(std::string_view message) {
+    json parsed = json::parse(message, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return fail("message is not a JSON object");
+    const auto op = parsed.find("op");
+    if (op == parsed.end() || !op->is_string()) return fail("message has no op");
+    json args = json::object();
+    if (const auto given = parsed.find("args"); given != parsed.end() && !given->is_null()) {
+        if (!given->is_object()) return fail("args must be an object");
+        args = *given;
+    }
+    return BridgeCall{op->get<std::string>(), std::move(args)};
+}
+
+Result<Point> position_args(const json& args) {
+    auto x = int32_field(args, "x");
+    if (!x) return x.error();
+    auto y = int32_field(args, "y");
+    if (!y) return y.error();
+    return Point{*x, *y};
+}
+
+Result<LogicalSize> size_args(const json& args) {
+    auto width = size_field(args, "width");
+    if (!width) return width.error();
+    auto height = size_field(args, "height");
+    if (!height) return height.error();
+    return LogicalSize{*width, *height};
+}
+
+Result<Invocation> invocation_args(const json& args) {
+    const auto command = args.find("command");
+    if (command == args.end() || !command->is_string()) return fail("missing command name");
+    json command_args = json::object();
+    if (const auto given = args.find("args"); given != args.end() && !given->is_null()) {
+        if (!given->is_object()) return fail("command args must be an object");
+        command_args = *given;
+    }
+    return Invocation{command->get<std::string>(), std::move(command_args)};
+}
+
+}  // namespace pemi

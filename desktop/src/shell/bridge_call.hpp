@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/result.hpp"
+#include "shell/window.hpp"
+
+namespace pemi {
+
+// The op through which the page reaches the application's command table.
+inline constexpr std::string_view INVOKE_OP = "invoke";
+
+// One message from the page: {"op": "<name>", "args": {...}}.
+struct BridgeCall {
+    std::string op;
+    nlohmann::json args;
+};
+
+struct Invocation {
+    std::string command;
+    nlohmann::json args;
+};
+
+struct LogicalSize {
+    double width;
+    double height;
+};
+
+Result<BridgeCall> parse_bridge_call(std::string_view message);
+
+Result<Point> position_args(const nlohmann::json& args);
+Result<LogicalSize> size_args(const nlohmann::json& args);
+Result<Invocation> invocation_args(const nlohmann::json& args);
+
+}  // namespace pemi

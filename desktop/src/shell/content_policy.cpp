@@ -1,0 +1,33 @@
+#include "shell/content_policy.hpp"
+
+#include <random>
+
+namespace pemi {
+
+std::string compose_policy(std::span<const config::Directive> policy,
+                           std::span<const std::string_view> script_hashes,
+                           std::string_view style_nonce) {
+    std::string text;
+    for (const auto& directive : policy) {
+        if (!text.empty()) text += "; ";
+        text += directive.name;
+        for (const auto& source : directive.sources) text += " " + source;
+        if (directive.name == "script-src")
+            for (const auto hash : script_hashes) text += " " + std::string(hash);
+        if (directive.name == "style-src") text += " 'nonce-" + std::string(style_nonce) + "'";
+    }
+    return text;
+}
+
+std::string make_style_nonce() {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::random_device entropy;
+    std::string nonce;
+    for (int word = 0; word < 4; ++word) {
+        auto bits = static_cast<std::uint32_t>(entropy());
+        for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) nonce += HEX[bits & 0xf];
+    }
+    return nonce;
+}
+
+}  // namespace pemi
