@@ -158,6 +158,7 @@ test('the brief endpoint follows where the page was opened from', async () => {
   const rows = [
     ['http', { query: '?pet' }, '/api/ask-pemi'],
     ['file', { via: 'file' }, 'https://talvek.example/api/ask-pemi'],
+    ['file, own origin', { via: 'file', serviceOrigin: 'http://127.0.0.1:4711' }, 'http://127.0.0.1:4711/api/ask-pemi'],
   ];
   for (const [name, opts, api] of rows) {
     const { page, errors, close } = await openPage(opts);

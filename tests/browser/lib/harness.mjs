@@ -12,8 +12,13 @@
 //     clock: true,                         // page.clock installed before load (or an install options object)
 //     viewport: { width: 360, height: 420 },
 //     api: { '/api/ask-pemi': async ({ body }) => ({ json: {...} }) },
-//     via: 'file',                         // open dist/index.html from disk instead of over http
+//     via: 'file',                         // open index.html from disk instead of over http
+//     serviceOrigin: 'http://127.0.0.1:4711', // page built with this service origin
+//     initScripts: [fn],                   // more scripts to run before the page's own
 //   });
+//
+// Over http the page comes from 127.0.0.1, so its services are same-origin
+// relative paths answered by `api`; from a file it uses the service origin.
 //
 // Call `shutdown()` from an `after` hook to close the shared browser.
 
@@ -46,18 +51,22 @@ export const BROWSER_VIEWPORT = { width: 1100, height: 720 };
 
 const CONTENT_TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
 
-let pageDirPromise = null;
-let browserPromise = null;
-let tempRoot = null;
+export const DEFAULT_SERVICE_ORIGIN = 'https://talvek.example';
 
-// The built page directory for this process (index.html + three.min.js).
-export function pageDir() {
-  pageDirPromise ??= (async () => {
-    tempRoot = await mkdtemp(path.join(os.tmpdir(), 'pemi-page-'));
-    await buildPage({ out: tempRoot, serviceOrigin: 'https://talvek.example', debugHooks: true });
-    return tempRoot;
-  })();
-  return pageDirPromise;
+const pageDirs = new Map(); // service origin → promise of the built page directory
+let browserPromise = null;
+
+// The page built for this process with the debug hook (index.html +
+// three.min.js), one directory per service origin.
+export function pageDir(serviceOrigin = DEFAULT_SERVICE_ORIGIN) {
+  if (!pageDirs.has(serviceOrigin)) {
+    pageDirs.set(serviceOrigin, (async () => {
+      const out = await mkdtemp(path.join(os.tmpdir(), 'pemi-page-'));
+      await buildPage({ out, serviceOrigin, debugHooks: true });
+      return out;
+    })());
+  }
+  return pageDirs.get(serviceOrigin);
 }
 
 export function browser() {
@@ -68,9 +77,9 @@ export function browser() {
 export async function shutdown() {
   if (browserPromise) await (await browserPromise).close();
   browserPromise = null;
-  if (tempRoot) await rm(tempRoot, { recursive: true, force: true });
-  tempRoot = null;
-  pageDirPromise = null;
+  const dirs = await Promise.all(pageDirs.values());
+  pageDirs.clear();
+  await Promise.all(dirs.map((dir) => rm(dir, { recursive: true, force: true })));
 }
 
 // Loopback server: static files from `root`, plus `api` routes (exact path →
@@ -132,7 +141,7 @@ function send(res, { status = 200, json, text = '', headers = {} }) {
 export async function openPage(opts = {}) {
   const query = normaliseQuery(opts.query);
   const pet = new URLSearchParams(query).has('pet');
-  const dir = await pageDir();
+  const dir = await pageDir(opts.serviceOrigin);
   const context = await (await browser()).newContext({
     viewport: opts.viewport ?? (pet ? PET_VIEWPORT : BROWSER_VIEWPORT),
     deviceScaleFactor: opts.deviceScaleFactor ?? 1,
