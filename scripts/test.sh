@@ -6,12 +6,15 @@ set -uo pipefail
 
 cd "$(dirname "$0")/.."
 
+# PEMI_BUILD_DIR lets parallel checkouts or CI jobs keep their builds apart.
+BUILD_DIR=${PEMI_BUILD_DIR:-build}
+
 ./scripts/install-deps.sh || exit 1
 
 echo "== build"
 node web/build.mjs || exit 1
-cmake -S desktop -B build || exit 1
-cmake --build build -j "$(nproc)" || exit 1
+cmake -S desktop -B "$BUILD_DIR" || exit 1
+cmake --build "$BUILD_DIR" -j "$(nproc)" || exit 1
 
 failed=()
 layer() {
@@ -22,10 +25,10 @@ layer() {
   "$@" || failed+=("$name")
 }
 
-layer "shell unit tests" ctest --test-dir build --output-on-failure
+layer "shell unit tests" ctest --test-dir "$BUILD_DIR" --output-on-failure
 layer "page logic" node --test tests/web-unit/
 layer "page in Chromium" node --test --test-concurrency=1 tests/browser/
-layer "real shell" env PEMI_BIN="$PWD/build/pemi-pet" node --test --test-concurrency=1 tests/shell/
+layer "real shell" env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" node --test --test-concurrency=1 tests/shell/
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then
