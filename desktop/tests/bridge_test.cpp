@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "config/capability.hpp"
+#include "fake_window.hpp"
+#include "main/commands.hpp"
+#include "main/interactive.hpp"
+#include "shell/bridge.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class Bridge : public ::testing::Test {
+protected:
+    Bridge() {
+        app.state.manage(pemi_pet::Interactive{flag});
+        app.commands = pemi_pet::handle_command;
+        window.scale = 2.0;
+        window.position = pemi::Point{2112, 912};
+        window.outer = pemi::Extent{720, 840};
+        window.current = std::optional<pemi::Monitor>{
+            pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
+    }
+
+    pemi::CommandResult send(const std::string& message, const char* label = "pemi") {
+        return pemi::handle_bridge_message(message, label, window, app, capability);
+    }
+
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    pemi::App app;
+    pemi_test::FakeWindow window;
+    pemi::Capability capability{pemi::config::CAPABILITY_WINDOWS, pemi::config::CAPABILITY_GRANTS};
+};
+
+TEST_F(Bridge, AnswersTheWindowQueriesThePageUses) {
+    const struct {
+        const char* op;
+        json answer;
+    } cases[] = {
+        {"window.scale_factor", 2.0},
+        {"window.outer_position", {{"x", 2112}, {"y", 912}}},
+        {"window.outer_size", {{"width", 720}, {"height", 840}}},
+        {"window.current_monitor",
+         {{"name", "fake"},
+          {"position", {{"x", 0}, {"y", 0}}},
+          {"size", {{"width", 2880}, {"height", 1800}}},
+          {"workArea",
+           {{"position", {{"x", 0}, {"y", 0}}}, {"size", {{"width", 2880}, {"height", 1800}}}}},
+          {"scaleFactor", 2.0}}},
+    };
+    for (const auto& c : cases) {
+        auto answer = send(json{{"op", c.op}}.dump());
+        ASSERT_TRUE(answer.ok()) << c.op << ": " << answer.error().message;
+        EXPECT_EQ(*answer, c.answer) << c.op;
+    }
+}
+
+TEST_F(Bridge, NoMonitorIsNull) {
+    window.current = std::optional<pemi::Monitor>{};
+    auto answer = send(R"({"op":"window.current_monitor"})");
+    ASSERT_TRUE(answer.ok());
+    EXPECT_TRUE(answer->is_null());
+}
+
+TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
+    auto moved = send(R"({"op":"window.set_position","args":{"x":100,"y":-20}})");
+    ASSERT_TRUE(moved.ok());
+    EXPECT_TRUE(moved->is_null());
+    ASSERT_EQ(window.moves.size(), 1u);
+    EXPECT_EQ(window.moves[0].x, 100);
+    EXPECT_EQ(window.moves[0].y, -20);
+
+    EXPECT_TRUE(send(R"({"op":"window.set_size","args":{"width":380,"height":560}})").ok());
+
+    window.resize_answer = pemi::fail("gone");
+    window.position = pemi::fail("gone");
+    EXPECT_FALSE(send(R"({"op":"window.set_size","args":{"width":380,"height":560}})").ok());
+    EXPECT_FALSE(send(R"({"op":"window.outer_position"})").ok());
+}
+
+TEST_F(Bridge, RejectsWhatIsNotGrantedWithoutTouchingTheWindow) {
+    const char* messages[] = {
+        R"({"op":"window.set_ignore_cursor_events","args":{"ignore":true}})",
+        R"({"op":"window.set_fullscreen","args":{"fullscreen":true}})",
+        R"({"op":"shell.open","args":{"path":"https://example.com"}})",
+        R"({"op":"window.set_position","args":{"x":"1","y":2}})",
+        R"({"op":"window.set_size","args":{"width":0,"height":2}})",
+        R"({"op":"window.set_position"})",
+        "{\"op\":",
+        "[]",
+    };
+    for (const char* message : messages) EXPECT_FALSE(send(message).ok()) << message;
+    EXPECT_FALSE(send(R"({"op":"window.outer_size"})", "other").ok());
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(Bridge, InvokesCommandsFromTheTableOnly) {
+    auto on = send(R"({"op":"invoke","args":{"command":"set_interactive","args":{"on":true}}})");
+    ASSERT_TRUE(on.ok());
+    EXPECT_TRUE(on->is_null());
+    EXPECT_TRUE(flag->load());
+
+    const char* rejected[] = {
+        R"({"op":"invoke","args":{"command":"set_ignore_cursor_events","args":{"ignore":true}}})",
+        R"({"op":"invoke","args":{"command":"","args":{}}})",
+        R"({"op":"invoke","args":{"command":"set_interactive","args":{"on":"false"}}})",
+        R"({"op":"invoke","args":{"command":"set_interactive"}})",
+        R"({"op":"invoke","args":{}})",
+    };
+    for (const char* message : rejected) EXPECT_FALSE(send(message).ok()) << message;
+    EXPECT_TRUE(flag->load());
+    EXPECT_TRUE(window.calls.empty());
+}
+
+}  // namespace
