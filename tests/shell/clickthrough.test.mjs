@@ -1,0 +1,132 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { XSession, PET_BINARY, REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
+import { PetSession } from './lib/webdriver.mjs';
+
+// The page tucks the window itself once it boots. The build whose first page
+// script fails its hash runs no page code, so it shows where the shell alone
+// puts the window.
+const SHELL_ONLY_BINARY = process.env.PEMI_PET_TAMPERED_BINARY ?? `${PET_BINARY}-tampered`;
+const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
+// Several watcher periods: long enough for the watcher to have looked at a
+// pointer that has just arrived.
+const SETTLE_MS = 400;
+
+async function petWindow(xsession) {
+  return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+}
+
+test('the shell puts the window into the bottom-right corner, inset by 24 logical pixels', async (t) => {
+  const cases = [
+    { note: 'scale 1', screen: { width: 1280, height: 800 }, env: {}, expected: { x: 896, y: 356, width: 360, height: 420 } },
+    {
+      note: 'GDK_SCALE=2',
+      screen: { width: 1920, height: 1080 },
+      env: { GDK_SCALE: '2' },
+      expected: { x: 1152, y: 192, width: 720, height: 840 },
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.note, async () => {
+      const xsession = await XSession.start({ ...c.screen, compositor: false });
+      try {
+        xsession.spawn(SHELL_ONLY_BINARY, [], { env: c.env });
+        const id = await petWindow(xsession);
+        let last;
+        await waitFor(`the window at ${JSON.stringify(c.expected)}`, async () => {
+          last = await xsession.geometry(id);
+          return JSON.stringify(last) === JSON.stringify(c.expected);
+        }).catch(() => {});
+        assert.deepEqual(last, c.expected);
+        // The window manager must not push it elsewhere afterwards.
+        await sleep(SETTLE_MS);
+        assert.deepEqual(await xsession.geometry(id), c.expected);
+      } finally {
+        await xsession.close();
+      }
+    });
+  }
+});
+
+test('clicks pass through the window except over the orb, or everywhere while interactive', async () => {
+  const xsession = await XSession.start({ width: 1280, height: 800 });
+  let pet;
+  try {
+    // A window underneath the pet that reports every button press it gets.
+    const below = xsession.spawn('xev', ['-geometry', '1280x800+0+0', '-event', 'button', '-name', 'below'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    let belowText = '';
+    below.stdout.setEncoding('utf8');
+    below.stdout.on('data', (chunk) => {
+      belowText += chunk;
+    });
+    const belowId = await waitFor('the window below', async () => (await xsession.windowsNamed('below'))[0]);
+
+    pet = await PetSession.start(xsession, PET_BINARY);
+    const id = await petWindow(xsession);
+    await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
+    await pet.execute(`
+      window.__presses = 0;
+      window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
+    `);
+    // The page tucks the window at boot; wait until it rests.
+    let resting = await xsession.geometry(id);
+    await waitFor('the window to rest', async () => {
+      await sleep(300);
+      const now = await xsession.geometry(id);
+      const same = JSON.stringify(now) === JSON.stringify(resting);
+      resting = now;
+      return same;
+    });
+
+    const counts = async () => ({
+      below: (belowText.match(/ButtonPress event/g) ?? []).length,
+      page: await pet.execute('return window.__presses;'),
+    });
+    const setInteractive = async (on) => {
+      const answer = await pet.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        window.__PEMI__.invoke('set_interactive', { on: ${on} }).then(() => done('ok'), (e) => done(String(e)));
+      `);
+      assert.equal(answer, 'ok');
+    };
+    const points = {
+      corner: (g) => ({ x: g.x + 6, y: g.y + 6 }),
+      orb: (g) => ({ x: g.x + g.width / 2, y: g.y + g.height / 2 }),
+    };
+
+    const steps = [
+      { note: 'a transparent corner passes to the window below', at: 'corner', reaches: 'below' },
+      { note: "the orb's centre reaches the page", at: 'orb', reaches: 'page' },
+      { note: 'while interactive the corner catches', interactive: true, at: 'corner', reaches: 'page' },
+      { note: 'and the orb still does', at: 'orb', reaches: 'page' },
+      { note: 'back to orb-only, the corner passes again', interactive: false, at: 'corner', reaches: 'below' },
+    ];
+    for (const step of steps) {
+      if (step.interactive !== undefined) await setInteractive(step.interactive);
+      const point = points[step.at](await xsession.geometry(id));
+      const belowRect = await xsession.geometry(belowId);
+      assert.ok(point.x >= belowRect.x && point.y >= belowRect.y, `${step.note}: the window below lies under the click`);
+
+      const before = await counts();
+      await xsession.clickAt(point.x, point.y, SETTLE_MS);
+      await waitFor(`${step.note}: the press to land`, async () => {
+        const now = await counts();
+        return now.below !== before.below || now.page !== before.page;
+      });
+      await sleep(SETTLE_MS);
+      const after = await counts();
+      const landed = { below: after.below - before.below, page: after.page - before.page };
+      assert.deepEqual(landed, { below: step.reaches === 'below' ? 1 : 0, page: step.reaches === 'page' ? 1 : 0 }, step.note);
+    }
+
+    await mkdir(ARTIFACTS_DIR, { recursive: true });
+    await xsession.screenshot(path.join(ARTIFACTS_DIR, 'clickthrough.png'));
+  } finally {
+    await pet?.close();
+    await xsession.close();
+  }
+});

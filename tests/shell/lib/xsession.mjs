@@ -1,0 +1,142 @@
+// A private X desktop for tests and benchmarks: Xvfb (display picked by the
+// server itself), openbox and optionally xcompmgr, plus helpers to drive it
+// with xdotool and read windows back with xwininfo. Every process started here
+// is stopped again by its own pid in close().
+
+import { spawn, execFile } from 'node:child_process';
+import { once } from 'node:events';
+import net from 'node:net';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { fileURLToPath } from 'node:url';
+
+const execFileP = promisify(execFile);
+
+export const REPO_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const PET_BINARY = process.env.PEMI_PET_BINARY ?? path.join(REPO_DIR, 'build', 'pemi-pet');
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it returns something truthy; waits for state, never
+// asserts on speed: the limit only turns a hang into a readable failure.
+export async function waitFor(what, probe, { limitMs = 20000, everyMs = 50 } = {}) {
+  const deadline = Date.now() + limitMs;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) throw new Error(`gave up waiting for ${what} (last: ${last})`);
+    await sleep(everyMs);
+  }
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export class XSession {
+  #children = [];
+
+  constructor(display, size) {
+    this.display = display;
+    this.size = size;
+  }
+
+  // size: { width, height } of the one screen.
+  static async start({ width = 1280, height = 800, compositor = true } = {}) {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    let text = '';
+    server.stdio[3].setEncoding('utf8');
+    for await (const chunk of server.stdio[3]) {
+      text += chunk;
+      if (text.includes('\n')) break;
+    }
+    const session = new XSession(`:${text.trim()}`, { width, height });
+    session.#children.push(server);
+    session.spawn('openbox', ['--sm-disable']);
+    await waitFor('the window manager', async () => {
+      const { stdout } = await session.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+      return stdout.includes('window id');
+    });
+    if (compositor) session.spawn('xcompmgr', []);
+    return session;
+  }
+
+  env(extra = {}) {
+    return { ...process.env, DISPLAY: this.display, ...extra };
+  }
+
+  // A long-running helper on this display, stopped in close().
+  spawn(command, args, { env = {}, stdio = ['ignore', 'ignore', 'ignore'] } = {}) {
+    const child = spawn(command, args, { env: this.env(env), stdio });
+    child.on('error', () => {});
+    this.#children.push(child);
+    return child;
+  }
+
+  async run(command, args) {
+    return execFileP(command, args, { env: this.env() });
+  }
+
+  async xdotool(...args) {
+    return (await this.run('xdotool', args.map(String))).stdout.trim();
+  }
+
+  // Visible windows whose title is exactly `title`.
+  async windowsNamed(title) {
+    try {
+      return (await this.xdotool('search', '--onlyvisible', '--name', `^${title}$`)).split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+  }
+
+  // { x, y, width, height } of a window on the root, in X (physical) pixels.
+  async geometry(id) {
+    const { stdout } = await this.run('xwininfo', ['-id', String(id)]);
+    const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+    return {
+      x: field('Absolute upper-left X'),
+      y: field('Absolute upper-left Y'),
+      width: field('Width'),
+      height: field('Height'),
+    };
+  }
+
+  async pointerTo(x, y) {
+    await this.xdotool('mousemove', '--sync', Math.round(x), Math.round(y));
+  }
+
+  async clickAt(x, y, settleMs) {
+    await this.pointerTo(x, y);
+    if (settleMs) await sleep(settleMs);
+    await this.xdotool('click', 1);
+  }
+
+  async screenshot(file) {
+    await this.run('import', ['-window', 'root', file]);
+  }
+
+  async close() {
+    for (const child of this.#children.reverse()) {
+      if (child.exitCode !== null || child.signalCode !== null) continue;
+      child.kill('SIGTERM');
+      await Promise.race([once(child, 'exit'), sleep(3000)]);
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    }
+    this.#children = [];
+  }
+}
