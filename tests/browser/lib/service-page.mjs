@@ -62,7 +62,11 @@ export async function openServed(origin, opts = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
-  if (opts.clock) await page.clock.install({ time: 0 });
+  // A paused fake clock: timers and animation frames advance only through runFor.
+  if (opts.clock) {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+  }
   await page.goto(pathToFileURL(path.join(dir, 'index.html')).href + query, { waitUntil: 'load' });
   return { page, context, errors, close: () => context.close() };
 }
