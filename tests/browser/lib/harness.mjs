@@ -10,6 +10,8 @@
 //     deviceScaleFactor: 2,
 //     reducedMotion: true,
 //     clock: true,                         // page.clock installed before load (or an install options object)
+//                                          // Long jumps: page.clock.fastForward(ms). runFor(ms) renders every
+//                                          // frame on the way, and software WebGL then lags seconds behind.
 //     viewport: { width: 360, height: 420 },
 //     api: { '/api/ask-pemi': async ({ body }) => ({ json: {...} }) },
 //     via: 'file',                         // open index.html from disk instead of over http
