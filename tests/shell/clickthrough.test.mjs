@@ -18,31 +18,34 @@ async function petWindow(xsession) {
   return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
 }
 
+// The 360 × 420 logical window on a plain screen and on one at scale 2, and
+// where the shell puts it there (X pixels, margin 24 × scale).
+const SCREENS = [
+  { note: 'scale 1', screen: { width: 1280, height: 800 }, env: {}, placed: { x: 896, y: 356, width: 360, height: 420 } },
+  {
+    note: 'GDK_SCALE=2',
+    screen: { width: 1920, height: 1080 },
+    env: { GDK_SCALE: '2' },
+    placed: { x: 1152, y: 192, width: 720, height: 840 },
+  },
+];
+
 test('the shell puts the window into the bottom-right corner, inset by 24 logical pixels', async (t) => {
-  const cases = [
-    { note: 'scale 1', screen: { width: 1280, height: 800 }, env: {}, expected: { x: 896, y: 356, width: 360, height: 420 } },
-    {
-      note: 'GDK_SCALE=2',
-      screen: { width: 1920, height: 1080 },
-      env: { GDK_SCALE: '2' },
-      expected: { x: 1152, y: 192, width: 720, height: 840 },
-    },
-  ];
-  for (const c of cases) {
+  for (const c of SCREENS) {
     await t.test(c.note, async () => {
       const xsession = await XSession.start({ ...c.screen, compositor: false });
       try {
-        xsession.spawn(SHELL_ONLY_BINARY, [], { env: c.env });
+        xsession.spawn(SHELL_ONLY_BINARY, [], { env: { ...(await xsession.privateHomes()), ...c.env } });
         const id = await petWindow(xsession);
         let last;
-        await waitFor(`the window at ${JSON.stringify(c.expected)}`, async () => {
+        await waitFor(`the window at ${JSON.stringify(c.placed)}`, async () => {
           last = await xsession.geometry(id);
-          return JSON.stringify(last) === JSON.stringify(c.expected);
+          return JSON.stringify(last) === JSON.stringify(c.placed);
         }).catch(() => {});
-        assert.deepEqual(last, c.expected);
+        assert.deepEqual(last, c.placed);
         // The window manager must not push it elsewhere afterwards.
         await sleep(SETTLE_MS);
-        assert.deepEqual(await xsession.geometry(id), c.expected);
+        assert.deepEqual(await xsession.geometry(id), c.placed);
       } finally {
         await xsession.close();
       }
@@ -50,12 +53,16 @@ test('the shell puts the window into the bottom-right corner, inset by 24 logica
   }
 });
 
-test('clicks pass through the window except over the orb, or everywhere while interactive', async () => {
-  const xsession = await XSession.start({ width: 1280, height: 800 });
+test('clicks pass through the window except over the orb, or everywhere while interactive', async (t) => {
+  for (const screen of SCREENS) await t.test(screen.note, () => clickThrough(screen));
+});
+
+async function clickThrough({ screen, env }) {
+  const xsession = await XSession.start(screen);
   let pet;
   try {
     // A window underneath the pet that reports every button press it gets.
-    const below = xsession.spawn('xev', ['-geometry', '1280x800+0+0', '-event', 'button', '-name', 'below'], {
+    const below = xsession.spawn('xev', ['-geometry', `${screen.width}x${screen.height}+0+0`, '-event', 'button', '-name', 'below'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let belowText = '';
@@ -65,13 +72,15 @@ test('clicks pass through the window except over the orb, or everywhere while in
     });
     const belowId = await waitFor('the window below', async () => (await xsession.windowsNamed('below'))[0]);
 
-    pet = await PetSession.start(xsession, PET_BINARY);
+    pet = await PetSession.start(xsession, PET_BINARY, { env });
     const id = await petWindow(xsession);
     await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
     await pet.execute(`
       window.__presses = 0;
       window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
     `);
+    // Pinned, the pet cannot set off on an idle stroll between two clicks.
+    await pet.execute('window.Pemi?.setFrozen?.(true);');
     // The page tucks the window at boot; wait until it rests.
     let resting = await xsession.geometry(id);
     await waitFor('the window to rest', async () => {
@@ -124,9 +133,9 @@ test('clicks pass through the window except over the orb, or everywhere while in
     }
 
     await mkdir(ARTIFACTS_DIR, { recursive: true });
-    await xsession.screenshot(path.join(ARTIFACTS_DIR, 'clickthrough.png'));
+    await xsession.screenshot(path.join(ARTIFACTS_DIR, `clickthrough-scale-${env.GDK_SCALE ?? 1}.png`));
   } finally {
     await pet?.close();
     await xsession.close();
   }
-});
+}

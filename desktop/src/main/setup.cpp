@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "config/window_config.hpp"
 #include "main/placement.hpp"
 #include "main/watcher.hpp"
 
@@ -22,7 +23,7 @@ bool start_detached_thread(std::function<void()> body) {
 
 pemi::Status setup(pemi::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
                    const ThreadStarter& start_thread) {
-    auto window = shell.window_by_label(PET_WINDOW_LABEL);
+    auto window = shell.window_by_label(pemi::config::PET_WINDOW.label);
     if (!window) return pemi::done();
 
     place_in_corner(*window);

@@ -9,8 +9,6 @@
 
 namespace pemi_pet {
 
-inline constexpr const char* PET_WINDOW_LABEL = "pemi";
-
 // Starts `body` on a detached thread; false when no thread could be started.
 using ThreadStarter = std::function<bool(std::function<void()> body)>;
 

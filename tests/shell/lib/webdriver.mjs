@@ -15,7 +15,9 @@ export class PetSession {
   // xsession: the XSession the app runs in; env: extra environment for the app.
   static async start(xsession, binary, { env = {} } = {}) {
     const port = await freePort();
-    xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env });
+    // The driver's environment is the app's: storage goes to throwaway homes.
+    const homes = await xsession.privateHomes();
+    xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: { ...homes, ...env } });
     const base = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', () => fetch(`${base}/status`).then((r) => r.ok));
     const created = await request(base, 'POST', '/session', {

@@ -5,6 +5,8 @@
 
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
 import net from 'node:net';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -13,7 +15,9 @@ import { fileURLToPath } from 'node:url';
 const execFileP = promisify(execFile);
 
 export const REPO_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-export const PET_BINARY = process.env.PEMI_PET_BINARY ?? path.join(REPO_DIR, 'build', 'pemi-pet');
+export const PET_BINARY = process.env.PEMI_BIN ?? process.env.PEMI_PET_BINARY ?? path.join(REPO_DIR, 'build', 'pemi-pet');
+// The same shell whose first inline page script no longer matches its recorded hash.
+export const TAMPERED_BINARY = process.env.PEMI_PET_TAMPERED_BINARY ?? `${PET_BINARY}-tampered`;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -47,6 +51,7 @@ export function freePort() {
 
 export class XSession {
   #children = [];
+  #homes = [];
 
   constructor(display, size) {
     this.display = display;
@@ -85,6 +90,14 @@ export class XSession {
     child.on('error', () => {});
     this.#children.push(child);
     return child;
+  }
+
+  // XDG data and cache homes of their own, so an app's storage never touches
+  // the user's; removed in close().
+  async privateHomes() {
+    const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-home-'));
+    this.#homes.push(root);
+    return { XDG_DATA_HOME: path.join(root, 'data'), XDG_CACHE_HOME: path.join(root, 'cache') };
   }
 
   async run(command, args) {
@@ -130,6 +143,27 @@ export class XSession {
     await this.run('import', ['-window', 'root', file]);
   }
 
+  // The screen as raw RGB, 3 bytes a pixel, rows of this.size.width.
+  async pixels() {
+    const { stdout } = await execFileP('import', ['-window', 'root', '-depth', '8', 'rgb:-'], {
+      env: this.env(),
+      encoding: 'buffer',
+      maxBuffer: 64 * 1024 * 1024,
+    });
+    const { width } = this.size;
+    return { at: (x, y) => [...stdout.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)] };
+  }
+
+  // Properties of a window as xprop prints them.
+  async properties(id, ...names) {
+    return (await this.run('xprop', ['-id', String(id), ...names])).stdout;
+  }
+
+  async depth(id) {
+    const { stdout } = await this.run('xwininfo', ['-id', String(id)]);
+    return Number(stdout.match(/Depth:\s+(\d+)/)[1]);
+  }
+
   async close() {
     for (const child of this.#children.reverse()) {
       if (child.exitCode !== null || child.signalCode !== null) continue;
@@ -138,5 +172,7 @@ export class XSession {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
     }
     this.#children = [];
+    for (const root of this.#homes) await rm(root, { recursive: true, force: true });
+    this.#homes = [];
   }
 }
