@@ -1,0 +1,50 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { XSession, PET_BINARY, REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
+import { PetSession } from './lib/webdriver.mjs';
+
+const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
+// Several watcher periods, so the orb-only click region is in place under the pointer.
+const SETTLE_MS = 400;
+// The brief service is out of reach here, so a poke speaks a playful line.
+const POKE = ['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'];
+
+const bubbleState = (pet) => pet.execute(`
+  const el = document.getElementById('bubble');
+  const r = el.getBoundingClientRect();
+  return { shown: el.classList.contains('show'), text: el.querySelector('.txt').textContent,
+           top: r.top, bottom: r.bottom, left: r.left, right: r.right, w: innerWidth, h: innerHeight };
+`);
+
+test('a click on the orb pokes, and the line appears in the bubble above the orb', async () => {
+  const xsession = await XSession.start({ width: 1280, height: 800 });
+  let pet;
+  try {
+    pet = await PetSession.start(xsession, PET_BINARY);
+    const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+    await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
+    await pet.execute('window.Pemi?.setFrozen?.(true);');
+    // Let the start greeting come and go, so the next line is the poke's.
+    await waitFor('the greeting', async () => (await bubbleState(pet)).shown);
+    await waitFor('the greeting to end', async () => !(await bubbleState(pet)).shown);
+
+    const g = await xsession.geometry(id);
+    await xsession.clickAt(g.x + g.width / 2, g.y + g.height / 2, SETTLE_MS);
+    const b = await waitFor('the poke line', async () => {
+      const s = await bubbleState(pet);
+      return s.shown && s.text !== '' && s;
+    });
+    await sleep(500); // the bubble's entrance transition
+    await mkdir(ARTIFACTS_DIR, { recursive: true });
+    await xsession.screenshot(path.join(ARTIFACTS_DIR, 'shell-poke.png'));
+
+    assert.ok(POKE.includes(b.text), b.text);
+    assert.ok(b.bottom < b.h / 2 - 60, `bubble above the orb: ${JSON.stringify(b)}`);
+    assert.ok(b.top >= 8 && b.left >= 8 && b.right <= b.w - 8, `inside the window: ${JSON.stringify(b)}`);
+  } finally {
+    await pet?.close();
+    await xsession.close();
+  }
+});
