@@ -2,13 +2,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { XSession, PET_BINARY, REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
+import { XSession, PET_BINARY, REPO_DIR, TAMPERED_BINARY, sleep, waitFor } from './lib/xsession.mjs';
 import { PetSession } from './lib/webdriver.mjs';
 
 // The page tucks the window itself once it boots. The build whose first page
 // script fails its hash runs no page code, so it shows where the shell alone
 // puts the window.
-const SHELL_ONLY_BINARY = process.env.PEMI_PET_TAMPERED_BINARY ?? `${PET_BINARY}-tampered`;
+const SHELL_ONLY_BINARY = TAMPERED_BINARY;
 const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
 // Several watcher periods: long enough for the watcher to have looked at a
 // pointer that has just arrived.
