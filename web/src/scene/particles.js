@@ -9,6 +9,7 @@ const SPARK_COLOR = '#E6E7EA';
 
 let pmat = null;
 let smat = null;
+let sparks = null;
 let sgeo = null;
 let spos = null;
 let svel = null;
@@ -29,7 +30,10 @@ export function buildParticles(THREE) {
   sgeo = new THREE.BufferGeometry();
   sgeo.setAttribute('position', new THREE.BufferAttribute(spos, 3));
   smat = new THREE.PointsMaterial({ color: SPARK_COLOR, size: 0.06, opacity: 0, ...additive });
-  S.pet.add(new THREE.Points(sgeo, smat));
+  sparks = new THREE.Points(sgeo, smat);
+  // Resting sparkles are left out of the render entirely, not just drawn at opacity 0.
+  sparks.visible = false;
+  S.pet.add(sparks);
 
   white = new THREE.Color('#ffffff');
   S.sparkLife = 0;
@@ -42,11 +46,13 @@ export function burst() {
   launchSparks(spos, svel, Math.random);
   smat.color.copy(S.targetColor).lerp(white, 0.5);
   S.sparkLife = 1;
+  sparks.visible = true;
   sgeo.attributes.position.needsUpdate = true;
 }
 
 export function stepSparkles(dt) {
   S.sparkLife = stepSparks(spos, svel, S.sparkLife, dt);
   smat.opacity = Math.max(0, S.sparkLife);
+  sparks.visible = S.sparkLife > 0;
   sgeo.attributes.position.needsUpdate = true;
 }

@@ -1,0 +1,55 @@
+// Test-side probe of the page's WebGL calls, installed before the page's
+// scripts: counts renders (each render clears the canvas once), face-texture
+// uploads (the 256 x 220 face canvas) and point draws by size. At the first
+// render it also notes the skin the scene shows.
+export function instrumentGL() {
+  const rec = { renders: 0, faceUploads: 0, points: {}, firstFrame: null };
+  window.__orbGL = rec;
+  for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
+    const clear = proto.clear;
+    proto.clear = function (...args) {
+      if (rec.renders === 0) {
+        const S = window.__PEMI_DEBUG__?.S;
+        rec.firstFrame = S && { skinName: S.skinName, uGlass: S.uniforms.uGlass.value, uFuzz: S.uniforms.uFuzz.value };
+      }
+      rec.renders++;
+      return clear.apply(this, args);
+    };
+    const texImage2D = proto.texImage2D;
+    proto.texImage2D = function (...args) {
+      const src = args[args.length - 1];
+      if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) rec.faceUploads++;
+      return texImage2D.apply(this, args);
+    };
+    const drawArrays = proto.drawArrays;
+    proto.drawArrays = function (mode, first, count) {
+      if (mode === this.POINTS) rec.points[count] = (rec.points[count] ?? 0) + 1;
+      return drawArrays.call(this, mode, first, count);
+    };
+  }
+}
+
+// Lets a test hide and show the page as the browser would for a background tab.
+export function controllableVisibility() {
+  let hidden = false;
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  window.__setHidden = (value) => {
+    hidden = value;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+export const glCounts = (page) => page.evaluate(() => ({ ...window.__orbGL }));
+
+// Renders during `ms` of page time on the paused clock.
+export async function rendersDuring(page, ms) {
+  const before = (await glCounts(page)).renders;
+  await page.clock.runFor(ms);
+  return (await glCounts(page)).renders - before;
+}
+
+// Stops the page clock so only the test moves time from here on.
+export function pauseClock(page) {
+  return page.clock.pauseAt(Date.now() + 500);
+}

@@ -1,0 +1,124 @@
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, shutdown, readStorage } from './lib/harness.mjs';
+import { instrumentGL, controllableVisibility, glCounts, rendersDuring, pauseClock } from './orb-gl.mjs';
+
+after(shutdown);
+
+const TWO_MINUTES = 120000;
+
+const petState = (page, expr) => page.evaluate(`(() => { const S = window.__PEMI_DEBUG__.S; return ${expr}; })()`);
+
+test('the first rendered frame already shows the stored skin', async () => {
+  const rows = [
+    // stored value, skin on the first frame, glass, fuzz
+    [undefined, 'orb', 0, 0],
+    ['jelly', 'jelly', 0.8, 0],
+    ['fuzzy', 'fuzzy', 0, 0.9],
+    ['spiky', 'orb', 0, 0],
+    [{ raw: '{not json' }, 'orb', 0, 0],
+  ];
+  for (const [stored, skinName, uGlass, uFuzz] of rows) {
+    const storage = stored === undefined ? {} : { 'talvek:pet:skin': stored };
+    const { page, errors, close } = await openPage({ storage, initScripts: [instrumentGL] });
+    await page.waitForFunction(() => window.__orbGL.renders > 0);
+    const { firstFrame } = await glCounts(page);
+    const kept = (await readStorage(page))['talvek:pet:skin'];
+    await close();
+    assert.deepEqual(firstFrame, { skinName, uGlass, uFuzz }, JSON.stringify(stored));
+    assert.equal(kept, JSON.stringify(skinName), 'the skin key holds the applied skin');
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('render rate: 60, then 8 after two idle minutes, 60 again on one pointer move, 2 while hidden', async () => {
+  const { page, close } = await openPage({ clock: true, initScripts: [instrumentGL, controllableVisibility] });
+  await pauseClock(page);
+  const rates = {};
+  rates.start = (await rendersDuring(page, 2000)) / 2;
+  // Let the start greeting come and go: a bubble on show keeps the full rate.
+  await page.clock.runFor(10000);
+  await page.clock.fastForward(TWO_MINUTES);
+  rates.idle = (await rendersDuring(page, 2000)) / 2;
+  await page.mouse.move(40, 40);
+  rates.nextFrames = await rendersDuring(page, 50);
+  rates.afterMove = (await rendersDuring(page, 1000)) / 1;
+  await page.evaluate(() => window.__setHidden(true));
+  rates.hidden = (await rendersDuring(page, 4000)) / 4;
+  await page.evaluate(() => window.__setHidden(false));
+  rates.shownAgain = (await rendersDuring(page, 1000)) / 1;
+  await close();
+
+  // Fake animation frames arrive every 16 ms, so a tier renders at most that often.
+  assert.ok(rates.start >= 58, `start ${rates.start}`);
+  assert.ok(rates.idle >= 7 && rates.idle <= 8, `idle ${rates.idle}`);
+  assert.ok(rates.nextFrames >= 3, `frames right after the move ${rates.nextFrames}`);
+  assert.ok(rates.afterMove >= 58, `after move ${rates.afterMove}`);
+  assert.ok(rates.hidden >= 1.75 && rates.hidden <= 2, `hidden ${rates.hidden}`);
+  assert.ok(rates.shownAgain >= 58, `shown again ${rates.shownAgain}`);
+});
+
+test('controls reveal and presence opacity are pet-mode only and follow the idle clock', async () => {
+  for (const query of ['?pet', '']) {
+    const { page, close } = await openPage({ query, clock: true, initScripts: [instrumentGL] });
+    await pauseClock(page);
+    const look = () => page.evaluate(() => ({
+      ctrl: document.body.classList.contains('ctrl-show'),
+      opacity: document.getElementById('scene').style.opacity,
+    }));
+    await page.mouse.move(30, 30);
+    await page.clock.runFor(100);
+    const moved = await look();
+    await page.clock.runFor(3800);
+    const before4s = await look();
+    await page.clock.runFor(200);
+    const after4s = await look();
+    await page.clock.runFor(30000);
+    const faded = await look();
+    await close();
+
+    if (query) {
+      assert.deepEqual([moved.ctrl, before4s.ctrl, after4s.ctrl], [true, true, false]);
+      assert.equal(Number(moved.opacity), 0.85, 'the presence level is written on the canvas');
+      assert.equal(Number(faded.opacity), 0.35, 'idle presence settles on the floor');
+    } else {
+      for (const l of [moved, before4s, after4s, faded]) assert.deepEqual(l, { ctrl: false, opacity: '' });
+    }
+  }
+});
+
+test('reduced motion keeps 60 motes and no drift', async () => {
+  for (const reducedMotion of [true, false]) {
+    const { page, close } = await openPage({ reducedMotion, clock: true, initScripts: [instrumentGL] });
+    await pauseClock(page);
+    let furthest = 0;
+    for (let i = 0; i < 8; i++) {
+      await page.clock.runFor(700);
+      const [x, y] = await petState(page, 'S.pet.position.toArray()');
+      furthest = Math.max(furthest, Math.hypot(x, y));
+    }
+    const points = Object.keys((await glCounts(page)).points).map(Number).sort((a, b) => a - b);
+    await close();
+    if (reducedMotion) {
+      assert.deepEqual(points, [60]);
+      assert.equal(furthest, 0);
+    } else {
+      assert.deepEqual(points, [150]);
+      assert.ok(furthest > 0.01, `drift ${furthest}`);
+    }
+  }
+});
+
+test('the canvas box equals the window while its buffer follows the pixel ratio, at most 2', async () => {
+  for (const [deviceScaleFactor, bufferScale] of [[1, 1], [2, 2], [3, 2]]) {
+    const { page, close } = await openPage({ query: '?pet', deviceScaleFactor });
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('scene');
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height, bw: c.width, bh: c.height, iw: innerWidth, ih: innerHeight };
+    });
+    await close();
+    assert.deepEqual(box, { x: 0, y: 0, w: box.iw, h: box.ih, bw: box.iw * bufferScale, bh: box.ih * bufferScale, iw: 360, ih: 420 },
+      `device pixel ratio ${deviceScaleFactor}`);
+  }
+});
