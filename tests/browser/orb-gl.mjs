@@ -49,7 +49,16 @@ export async function rendersDuring(page, ms) {
   return (await glCounts(page)).renders - before;
 }
 
-// Stops the page clock so only the test moves time from here on.
-export function pauseClock(page) {
-  return page.clock.pauseAt(Date.now() + 500);
+// Stops the page clock so only the test moves time from here on. The page's
+// clock keeps running while we ask, so on a busy machine aim again if the
+// chosen moment has already gone by.
+export async function pauseClock(page) {
+  for (let attempt = 1; ; attempt++) {
+    const pageNow = await page.evaluate(() => Date.now());
+    try {
+      return await page.clock.pauseAt(pageNow + 1000);
+    } catch (err) {
+      if (attempt === 3 || !/past/.test(String(err))) throw err;
+    }
+  }
 }
