@@ -130,14 +130,23 @@ test('a browser drag moves the orb inside its box and leaves it where dropped', 
 
 test('in pet preview the wheel sets the score and refreshes once 550 ms after the last notch; elsewhere it does nothing', async () => {
   const rows = [
-    // query, notches (deltaY), prevented, score after, refreshes
-    ['?pet', [-100, -100, -100], true, 90, 1],
-    ['?pet', [100, 100], true, 70, 1],
-    ['', [-100, -100, -100], false, 78, 0],
+    // query, notches (deltaY), over an open panel, prevented, score after, refreshes
+    ['?pet', [-100, -100, -100], false, true, 90, 1],
+    ['?pet', [100, 100], false, true, 70, 1],
+    ['?pet', [-100], true, false, 78, 0],
+    ['', [-100, -100, -100], false, false, 78, 0],
   ];
-  for (const [query, notches, prevented, score, refreshes] of rows) {
-    const name = `${query || 'browser'} ${notches}`;
+  for (const [query, notches, overPanel, prevented, score, refreshes] of rows) {
+    const name = `${query || 'browser'} ${notches}${overPanel ? ' over the chat panel' : ''}`;
     const { page, errors, close, cx, cy } = await ready({ query });
+    if (overPanel) {
+      await page.evaluate(() => {
+        const panel = document.getElementById('teach');
+        panel.hidden = false;
+        panel.style.cssText = 'position:fixed;inset:8px;overflow:auto;background:#101114';
+        panel.innerHTML = '<div style="height:2000px">messages</div>';
+      });
+    }
     await page.evaluate(() => {
       window.__wheelPrevented = [];
       window.addEventListener('wheel', (e) => window.__wheelPrevented.push(e.defaultPrevented));

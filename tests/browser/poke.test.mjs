@@ -63,6 +63,25 @@ test('pokes walk the lines, then hand each action over through the clipboard, th
   assert.deepEqual(errors, []);
 });
 
+test('when the async clipboard refuses, the copy command still hands the draft over', async () => {
+  const refuse = () => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('denied', 'NotAllowedError'));
+  };
+  svc.setAnswer({ source: 'mock', actions: [{ kind: 'frame_stake', draft: 'Stake: 3 rides this week.' }] });
+  const { page, errors, close } = await openServed(svc.origin, { clock: true, clipboard: true, initScripts: [refuse] });
+  await page.waitForFunction(() => window.__PEMI_DEBUG__.S.actions.length === 1);
+  await page.clock.runFor(100);
+  await tapOrb(page);
+  await page.waitForFunction(() => document.querySelectorAll('textarea').length === 0);
+  const b = await bubble(page);
+  const clip = await clipboard(page);
+  await close();
+  svc.setAnswer(null);
+  assert.deepEqual(errors, []);
+  assert.equal(b.text, 'Stake line\'s written. Set it in Vantles when you want. ✅');
+  assert.equal(clip, 'Stake: 3 rides this week.');
+});
+
 test('an action without a draft says a poke line and copies nothing', async () => {
   svc.setAnswer({ source: 'mock', actions: [{ kind: 'plan_today' }] });
   const { page, errors, close } = await openServed(svc.origin, { clock: true, clipboard: true });
