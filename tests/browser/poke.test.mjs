@@ -97,3 +97,44 @@ test('an action without a draft says a poke line and copies nothing', async () =
   assert.ok(['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'].includes(b.text), b.text);
   assert.equal(clip, 'untouched');
 });
+
+test('a new line replaces the shown one at once and keeps its own time', async () => {
+  const a = ANSWERS.actions;
+  const second = 'What I\'d do — ' + a.recommendation; // 2600 + 45 × 48 = 4760 ms
+  const { page, errors, close } = await openServed(svc.origin, { clock: true });
+  await waitForBubble(page, 'Morning');
+  await page.clock.runFor(100);
+  await tapOrb(page);
+  await page.clock.runFor(1000);
+  await tapOrb(page);
+  const replaced = await bubble(page);
+  await page.clock.runFor(4740);
+  const stillUp = await bubble(page);
+  await page.clock.runFor(40);
+  const gone = await bubble(page);
+  await close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual(replaced, { shown: true, text: second });
+  assert.deepEqual(stillUp, { shown: true, text: second });
+  assert.equal(gone.shown, false);
+});
+
+test('under reduced motion the bubble only fades and its dot does not pulse', async () => {
+  const rows = [
+    [false, { transition: 'opacity, transform', duration: '0.3s, 0.34s', pulse: 'pemiPulse' }],
+    [true, { transition: 'opacity', duration: '0.2s', pulse: 'none' }],
+  ];
+  for (const [reducedMotion, want] of rows) {
+    const { page, close } = await openServed(svc.origin, { clock: true, reducedMotion });
+    const got = await page.evaluate(() => {
+      const el = getComputedStyle(document.getElementById('bubble'));
+      return {
+        transition: el.transitionProperty,
+        duration: el.transitionDuration,
+        pulse: getComputedStyle(document.querySelector('#bubble .ava')).animationName,
+      };
+    });
+    await close();
+    assert.deepEqual(got, want, `reduced motion ${reducedMotion}`);
+  }
+});
