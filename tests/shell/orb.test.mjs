@@ -1,0 +1,80 @@
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { REPO_DIR } from './lib/xsession.mjs';
+import { XSession, openPet, storageHome, waitFor } from './lib/pet.mjs';
+
+const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+const INK = 50; // the face's near-black ink, even at the pet's 0.85 presence over the grey desktop
+const RIM = 215; // the core's saturated rim; the halo around it stays dimmer
+
+describe('the orb in the real shell', () => {
+  let xsession;
+  let home;
+  let session;
+  let desktop;
+
+  before(async () => {
+    xsession = await XSession.start({ compositor: true });
+    desktop = await waitFor('the compositor to paint the desktop', async () => {
+      const pixels = await xsession.pixels();
+      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
+    });
+    home = await storageHome();
+    session = await openPet(xsession, { env: home.env });
+  });
+
+  after(async () => {
+    await session?.close();
+    await xsession?.close();
+    await home?.remove();
+  });
+
+  test('a centred orb with eyes and a mouth, the desktop showing around it', async () => {
+    const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+    // Wait for the first frames, then out the start greeting's bubble and any blink.
+    let win;
+    let screen;
+    const inWin = (fn) => {
+      const out = [];
+      for (let y = win.y; y < win.y + win.height; y++) {
+        for (let x = win.x; x < win.x + win.width; x++) if (fn(screen.at(x, y))) out.push([x, y]);
+      }
+      return out;
+    };
+    await waitFor('a settled, open-eyed orb', async () => {
+      win = await xsession.geometry(id);
+      const shown = await session.execute("return document.getElementById('bubble').classList.contains('show')");
+      screen = await xsession.pixels();
+      const still = JSON.stringify(await xsession.geometry(id)) === JSON.stringify(win);
+      return still && !shown && inWin((p) => luma(p) < INK).length > 500;
+    }, { limitMs: 40000, everyMs: 500 });
+    const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-orb.png');
+    await xsession.run('import', ['-window', 'root', '-crop', `${win.width}x${win.height}+${win.x}+${win.y}`, '+repage', file]);
+
+    const corners = [[win.x + 1, win.y + 1], [win.x + win.width - 2, win.y + 1], [win.x + 1, win.y + win.height - 2],
+      [win.x + win.width - 2, win.y + win.height - 2]];
+    for (const [x, y] of corners) assert.deepEqual(screen.at(x, y), desktop.at(x, y), `corner ${x},${y} (${file})`);
+
+    const ink = inWin((p) => luma(p) < INK);
+    const inkTop = Math.min(...ink.map(([, y]) => y));
+    const inkBottom = Math.max(...ink.map(([, y]) => y));
+    const eyes = ink.filter(([, y]) => y < inkTop + (inkBottom - inkTop) * 0.55);
+    const mouth = ink.filter(([, y]) => y > inkTop + (inkBottom - inkTop) * 0.75);
+    assert.ok(eyes.length > 300, `eyes: ${eyes.length} ink pixels (${file})`);
+    assert.ok(mouth.length > 40, `mouth: ${mouth.length} ink pixels (${file})`);
+
+    // The eyes sit either side of the orb's vertical axis; the rim bounds the outline.
+    const axis = Math.round((Math.min(...eyes.map(([x]) => x)) + Math.max(...eyes.map(([x]) => x))) / 2);
+    const column = [];
+    for (let y = win.y; y < win.y + win.height; y++) column.push(luma(screen.at(axis, y)));
+    const top = column.findIndex((l) => l > RIM);
+    const bottom = column.length - 1 - [...column].reverse().findIndex((l) => l > RIM);
+    assert.ok(top > 0 && bottom > top, `rim not found on column ${axis} (${file})`);
+    const height = bottom - top + 1;
+    const centreY = (top + bottom) / 2;
+    assert.ok(Math.abs(axis - (win.x + win.width / 2)) < win.width * 0.04, `centred across: ${axis - win.x} of ${win.width} (${file})`);
+    assert.ok(Math.abs(centreY - win.height / 2) < win.height * 0.05, `centred down: ${centreY} of ${win.height} (${file})`);
+    assert.ok(height / win.height > 0.5 && height / win.height < 0.62, `outline ${height} of ${win.height} (${file})`);
+  });
+});
