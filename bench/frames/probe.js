@@ -20,7 +20,9 @@
       proto.texImage2D = function (...args) {
         const src = args[args.length - 1];
         if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) {
-          rec.faceUploads.push({ framesSinceBlink: rec.framesSinceBlink });
+          // Without the test build's debug hook the blink clock cannot be seen.
+          const known = Boolean(window.__PEMI_DEBUG__);
+          rec.faceUploads.push({ framesSinceBlink: known ? rec.framesSinceBlink : null });
         }
         return texImage2D.apply(this, args);
       };

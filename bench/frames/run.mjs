@@ -43,7 +43,9 @@ async function sample(read, wait, ms) {
     jsMedian: percentile(frames, 50),
     jsP95: percentile(frames, 95),
     uploadsPerS: uploads.length / (ms / 1000),
-    restUploadsPerS: uploads.filter((u) => u.framesSinceBlink > BLINK_FRAMES).length / (ms / 1000),
+    restUploadsPerS: uploads.some((u) => u.framesSinceBlink === null)
+      ? NaN
+      : uploads.filter((u) => u.framesSinceBlink > BLINK_FRAMES).length / (ms / 1000),
   };
 }
 
@@ -106,6 +108,7 @@ async function shell(binary) {
   return out;
 }
 
+const perS = (v) => (Number.isNaN(v) ? 'n/a, blinks not visible in this build' : `${v.toFixed(2)}/s`);
 const ms = (v) => (Number.isNaN(v) ? 'n/a' : `${v.toFixed(2)} ms`);
 
 function report(where, tiers) {
@@ -114,7 +117,7 @@ function report(where, tiers) {
     console.log(
       `  ${tier.padEnd(6)} ${m.fps.toFixed(1).padStart(5)} rendered fps` +
       `   JS per rendered frame: median ${ms(m.jsMedian)}, p95 ${ms(m.jsP95)}` +
-      `   face uploads: ${m.uploadsPerS.toFixed(2)}/s (at rest between blinks ${m.restUploadsPerS.toFixed(2)}/s)`,
+      `   face uploads: ${m.uploadsPerS.toFixed(2)}/s (at rest between blinks ${perS(m.restUploadsPerS)})`,
     );
   }
 }

@@ -122,3 +122,23 @@ test('the canvas box equals the window while its buffer follows the pixel ratio,
       `device pixel ratio ${deviceScaleFactor}`);
   }
 });
+
+// Runs in the page before its scripts: a web view that offers no WebGL.
+function noWebGL() {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    return /webgl/i.test(type) ? null : getContext.call(this, type, ...rest);
+  };
+}
+
+test('without WebGL the scene stops after setting pet mode: no orb, no fallback, no public object', async () => {
+  const { page, errors, close } = await openPage({ query: '?pet', initScripts: [noWebGL] });
+  const state = await page.evaluate(() => ({
+    pet: document.documentElement.classList.contains('pet') && document.body.classList.contains('pet'),
+    pemi: typeof window.Pemi,
+    fallback: document.getElementById('fallback').classList.contains('on'),
+  }));
+  await close();
+  assert.deepEqual(state, { pet: true, pemi: 'undefined', fallback: false });
+  assert.deepEqual(errors, []);
+});

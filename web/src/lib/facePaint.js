@@ -6,6 +6,7 @@ const EX = 40;
 const INK = '#0B0C0E';
 const HIGHLIGHT = 'rgba(230,231,234,0.85)';
 const PI = Math.PI;
+const SIDES = [-1, 1];
 
 function arcStroke(fx, x, y, r, from, to, width) {
   fx.lineWidth = width;
@@ -43,7 +44,7 @@ export function paintFace(fx, face) {
   fx.strokeStyle = INK;
   fx.lineCap = 'round';
 
-  for (const s of [-1, 1]) {
+  for (const s of SIDES) {
     const x = CX + s * EX + gx;
     const y = CY + gy + face.sleepy * 6;
     if (yawning) {

@@ -23,6 +23,14 @@ let lastRender = 0;
 let lastMS = 0;
 let shownOpacity = '';
 
+// Inputs of the per-frame decisions, filled in place so a frame allocates nothing.
+const motionNow = { bubbleShown: false, sparkLife: 0, fetching: false, poke: 0, pokeVel: 0, hop: 0, party: 0, happy: 0 };
+const presenceNow = {
+  pet: false, uiOpen: false, dragging: false, winDragging: false, bubbleShown: false,
+  idleMs: 0, fadeAfter: FADE_AFTER, floor: OPACITY_FLOOR, opacityActive: 1,
+};
+const tierNow = { hidden: false, animating: false, patrolling: false, idleMs: 0 };
+
 // The window stroll plugs in here. Until a module provides its step, the
 // stroll gate stays closed.
 let strollStep = null;
@@ -70,17 +78,15 @@ function strollAllowed(now, idleMs, motionOn, shown) {
 // Presence runs on every animation frame, before the throttle, so the fade
 // stays smooth at low render rates.
 function stepPresence(idleMs, shown) {
-  const target = presenceTarget({
-    pet: S.PET,
-    uiOpen: S.uiOpen,
-    dragging: S.dragging,
-    winDragging: S.winDragging,
-    bubbleShown: shown,
-    idleMs,
-    fadeAfter: FADE_AFTER,
-    floor: OPACITY_FLOOR,
-    opacityActive: S.opacityActive,
-  });
+  const p = presenceNow;
+  p.pet = S.PET;
+  p.uiOpen = S.uiOpen;
+  p.dragging = S.dragging;
+  p.winDragging = S.winDragging;
+  p.bubbleShown = shown;
+  p.idleMs = idleMs;
+  p.opacityActive = S.opacityActive;
+  const target = presenceTarget(p);
   S.curOpacity += (target - S.curOpacity) * 0.08;
   if (!S.PET) return;
   const opacity = S.curOpacity.toFixed(3);
@@ -95,16 +101,16 @@ export function tick(now) {
   requestAnimationFrame(tick);
 
   const shown = bubbleShown();
-  const animating = isAnimating({
-    bubbleShown: shown,
-    sparkLife: S.sparkLife,
-    fetching: S.fetching,
-    poke: S.poke,
-    pokeVel: S.pokeVel,
-    hop: S.hop,
-    party: S.party,
-    happy: S.face.happy,
-  });
+  const m = motionNow;
+  m.bubbleShown = shown;
+  m.sparkLife = S.sparkLife;
+  m.fetching = S.fetching;
+  m.poke = S.poke;
+  m.pokeVel = S.pokeVel;
+  m.hop = S.hop;
+  m.party = S.party;
+  m.happy = S.face.happy;
+  const animating = isAnimating(m);
   const idleMs = now - S.lastActivity;
   const motionOn = S.FOCUS === 'motion';
 
@@ -113,7 +119,11 @@ export function tick(now) {
 
   stepPresence(idleMs, shown);
 
-  const fps = pickFps({ hidden: pageHidden(), animating, patrolling, idleMs });
+  tierNow.hidden = pageHidden();
+  tierNow.animating = animating;
+  tierNow.patrolling = patrolling;
+  tierNow.idleMs = idleMs;
+  const fps = pickFps(tierNow);
   if (skipsRender(fps, now, lastRender)) return;
   lastRender = now;
 
