@@ -8,16 +8,19 @@ namespace pemi::gtk {
 inline constexpr std::string_view BRIDGE_HANDLER = "pemi";
 
 // Injected at document start, before any page script and outside the page's
-// policy. Every call becomes one message {op, args}; the native side checks
-// each op and answers by resolving or rejecting the message's promise.
+// policy. Every call becomes one message, the JSON text of {op, args}; the
+// native side checks each op and settles the message's promise.
 inline constexpr std::string_view BRIDGE_SCRIPT = R"JS((function () {
   'use strict';
   const handler = window.webkit.messageHandlers.pemi;
   const post = handler.postMessage.bind(handler);
+  const toJson = JSON.stringify;
 
+  // Messages go as JSON text: what JSON cannot carry fails here, at once,
+  // instead of leaving a promise that never settles.
   function call(op, args) {
     try {
-      return Promise.resolve(post({ op: String(op), args: args === undefined ? {} : args }));
+      return Promise.resolve(post(toJson({ op: String(op), args: args === undefined ? {} : args })));
     } catch (error) {
       return Promise.reject(error);
     }

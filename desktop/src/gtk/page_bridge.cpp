@@ -58,11 +58,11 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
         reject(reply, "the bridge serves only the app's own page");
         return TRUE;
     }
-    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(message, 0), g_free);
-    if (!text) {
-        reject(reply, "message is not JSON");
+    if (!jsc_value_is_string(message)) {
+        reject(reply, "message is not JSON text");
         return TRUE;
     }
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(message), g_free);
     auto call = std::make_unique<PendingCall>(PendingCall{
         target, text.get(),
         std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>(webkit_script_message_reply_ref(reply)),

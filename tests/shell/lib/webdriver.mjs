@@ -36,6 +36,11 @@ export class PetSession {
     return request(this.#base, 'POST', `/session/${this.#id}/execute/async`, { script, args });
   }
 
+  // The view's content as a PNG (no alpha: transparent areas come back opaque).
+  async screenshot() {
+    return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64');
+  }
+
   async close() {
     await request(this.#base, 'DELETE', `/session/${this.#id}`).catch(() => {});
   }

@@ -49,6 +49,28 @@ export function freePort() {
   });
 }
 
+// Xvfb writes its display number to fd 3 once it accepts clients.
+function displayNumber(server, limitMs = 20000) {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => {
+      server.kill('SIGKILL');
+      reject(new Error(`Xvfb did not report a display (got ${JSON.stringify(text)})`));
+    }, limitMs);
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb exited with ${code} before reporting a display`));
+    });
+    server.stdio[3].setEncoding('utf8');
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (!text.includes('\n')) return;
+      clearTimeout(timer);
+      resolve(text.trim());
+    });
+  });
+}
+
 export class XSession {
   #children = [];
   #homes = [];
@@ -63,13 +85,8 @@ export class XSession {
     const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
-    let text = '';
-    server.stdio[3].setEncoding('utf8');
-    for await (const chunk of server.stdio[3]) {
-      text += chunk;
-      if (text.includes('\n')) break;
-    }
-    const session = new XSession(`:${text.trim()}`, { width, height });
+    const display = await displayNumber(server);
+    const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
     session.spawn('openbox', ['--sm-disable']);
     await waitFor('the window manager', async () => {

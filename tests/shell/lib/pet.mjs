@@ -1,0 +1,36 @@
+// The pet driven through WebDriver in a private X session with its own
+// storage directories, so runs never share or keep state.
+
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { XSession, PET_BINARY, waitFor } from './xsession.mjs';
+import { PetSession } from './webdriver.mjs';
+
+export async function storageHome() {
+  const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
+  return {
+    env: { XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') },
+    remove: () => rm(home, { recursive: true, force: true }),
+  };
+}
+
+// Starts the binary under WebDriver and waits until its page has loaded.
+export async function openPet(xsession, { binary = PET_BINARY, env = {} } = {}) {
+  const session = await PetSession.start(xsession, binary, { env });
+  await waitFor('the page to load', () => session.execute("return document.readyState === 'complete'"));
+  return session;
+}
+
+// Runs `body` (async, may await) in the page and returns its value; a throw
+// comes back as { thrown: message }.
+export function inPage(session, body, args = []) {
+  return session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...Array.prototype.slice.call(arguments, 0, -1))
+       .then((value) => done(value === undefined ? null : value), (error) => done({ thrown: String(error && error.message || error) }));`,
+    args,
+  );
+}
+
+export { XSession, waitFor };

@@ -1,0 +1,116 @@
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { REPO_DIR } from './lib/xsession.mjs';
+import { XSession, openPet, inPage, storageHome, waitFor } from './lib/pet.mjs';
+
+describe('the page inside the shell', () => {
+  let xsession;
+  let home;
+  let session;
+  let desktopBefore;
+
+  before(async () => {
+    xsession = await XSession.start({ compositor: true });
+    // xcompmgr paints the root once it is up; until then the screen reads black.
+    desktopBefore = await waitFor('the compositor to paint the desktop', async () => {
+      const pixels = await xsession.pixels();
+      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
+    });
+    home = await storageHome();
+    session = await openPet(xsession, { env: home.env });
+  });
+
+  after(async () => {
+    await session?.close();
+    await xsession?.close();
+    await home?.remove();
+  });
+
+  test('finds the bridge and runs in pet mode without any query parameter', async () => {
+    const page = await waitFor('window.Pemi', () =>
+      session.execute(`return typeof window.Pemi === 'object' && {
+        search: location.search,
+        htmlPet: document.documentElement.classList.contains('pet'),
+        bodyPet: document.body.classList.contains('pet'),
+        bridge: typeof window.__PEMI__.window.getCurrent,
+        internals: typeof window.__PEMI_INTERNALS__.call,
+      }`),
+    );
+    assert.deepEqual(page, { search: '', htmlPet: true, bodyPet: true, bridge: 'function', internals: 'function' });
+  });
+
+  test('granted calls resolve; anything the capability does not grant is rejected', async () => {
+    const answers = await inPage(
+      session,
+      `const shell = window.__PEMI__;
+       const raw = window.__PEMI_INTERNALS__.call;
+       const win = shell.window.getCurrent();
+       const calls = {
+         scaleFactor: () => win.scaleFactor(),
+         outerSize: () => win.outerSize(),
+         currentMonitor: () => win.currentMonitor(),
+         setInteractive: () => shell.invoke('set_interactive', { on: false }),
+         rawOuterPosition: () => raw('window.outer_position'),
+         ignoreCursorEvents: () => raw('window.set_ignore_cursor_events', { ignore: true }),
+         fullscreen: () => raw('window.set_fullscreen', { fullscreen: true }),
+         openUrl: () => raw('shell.open', { path: 'https://example.com' }),
+         unknownCommand: () => shell.invoke('set_ignore_cursor_events', { ignore: true }),
+         badArgument: () => shell.invoke('set_interactive', { on: 'yes' }),
+         badPosition: () => win.setPosition('left', 0),
+         notJson: () => raw('window.outer_size', { self: window }),
+       };
+       const answers = [];
+       for (const [name, call] of Object.entries(calls)) {
+         try { answers.push([name, { value: await call() }]); }
+         catch (error) { answers.push([name, { rejected: String(error.message || error) }]); }
+       }
+       return answers;`,
+    ).then(Object.fromEntries);
+    assert.deepEqual(answers.scaleFactor, { value: 1 });
+    assert.ok(Number.isInteger(answers.outerSize.value.width) && Number.isInteger(answers.outerSize.value.height));
+    assert.deepEqual(answers.currentMonitor.value.position, { x: 0, y: 0 });
+    assert.deepEqual(answers.currentMonitor.value.size, { width: xsession.size.width, height: xsession.size.height });
+    assert.deepEqual(answers.setInteractive, { value: null });
+    assert.ok(Number.isInteger(answers.rawOuterPosition.value.x));
+    for (const name of ['ignoreCursorEvents', 'fullscreen', 'openUrl', 'unknownCommand', 'badArgument', 'badPosition', 'notJson'])
+      assert.ok(answers[name].rejected, `${name} should be rejected, got ${JSON.stringify(answers[name])}`);
+  });
+
+  test('serves the two assets and nothing else', async () => {
+    const answers = await inPage(
+      session,
+      `const answers = [];
+       for (const path of args[0]) {
+         try {
+           const response = await fetch(path);
+           const text = await response.text();
+           answers.push([path, { status: response.status, page: /<html|THREE/.test(text) }]);
+         } catch (error) { answers.push([path, { failed: true }]); }
+       }
+       return answers;`,
+      [['./index.html', './three.min.js', './', './index.html?pet', './three.min.js?v=2', './%2Findex.html',
+        './..%2Findex.html', './INDEX.HTML', './dist/index.html', './index.html/', './package.json']],
+    );
+    assert.deepEqual(answers[0], ['./index.html', { status: 200, page: true }]);
+    assert.deepEqual(answers[1], ['./three.min.js', { status: 200, page: true }]);
+    for (const [asked, answer] of answers.slice(2))
+      assert.ok(answer.failed || (answer.status === 404 && !answer.page), `${asked}: ${JSON.stringify(answer)}`);
+  });
+
+  test('the orb is drawn and the desktop shows through around it', async () => {
+    const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+    const { x, y, width, height } = await xsession.geometry(id);
+    // The first frames take a moment in software GL: wait until the orb is on screen.
+    const centre = [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+    const now = await waitFor('the orb to be drawn', async () => {
+      const pixels = await xsession.pixels();
+      return String(pixels.at(...centre)) !== String(desktopBefore.at(...centre)) && pixels;
+    });
+    const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-pet.png');
+    await xsession.run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', file]);
+    const corners = [[x + 2, y + 2], [x + width - 3, y + 2], [x + 2, y + height - 3], [x + width - 3, y + height - 3]];
+    for (const [cx, cy] of corners)
+      assert.deepEqual(now.at(cx, cy), desktopBefore.at(cx, cy), `corner ${cx},${cy} (screenshot: ${file})`);
+  });
+});
