@@ -2,7 +2,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { REPO_DIR } from './lib/xsession.mjs';
-import { XSession, openPet, inPage, storageHome, waitFor } from './lib/pet.mjs';
+import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib/pet.mjs';
 
 describe('the page inside the shell', () => {
   let xsession;
@@ -22,7 +22,7 @@ describe('the page inside the shell', () => {
   });
 
   after(async () => {
-    await session?.close();
+    if (session) await closePet(xsession, session);
     await xsession?.close();
     await home?.remove();
   });

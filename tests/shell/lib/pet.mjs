@@ -11,7 +11,7 @@ export async function storageHome() {
   const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
   return {
     env: { XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') },
-    remove: () => rm(home, { recursive: true, force: true }),
+    remove: () => rm(home, { recursive: true, force: true, maxRetries: 5 }),
   };
 }
 
@@ -20,6 +20,12 @@ export async function openPet(xsession, { binary = PET_BINARY, env = {} } = {}) 
   const session = await PetSession.start(xsession, binary, { env });
   await waitFor('the page to load', () => session.execute("return document.readyState === 'complete'"));
   return session;
+}
+
+// Ends the session and waits until the pet has quit (its window is gone).
+export async function closePet(xsession, session) {
+  await session.close();
+  await waitFor('the pet to quit', async () => (await xsession.windowsNamed('Pemi')).length === 0);
 }
 
 // Runs `body` (async, may await) in the page and returns its value; a throw
