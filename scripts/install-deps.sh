@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_PACKAGES=(
-  cmake g++ pkg-config
+  cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev
   nlohmann-json3-dev libgtest-dev
 )
