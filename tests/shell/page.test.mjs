@@ -100,17 +100,31 @@ describe('the page inside the shell', () => {
 
   test('the orb is drawn and the desktop shows through around it', async () => {
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
-    const { x, y, width, height } = await xsession.geometry(id);
-    // The first frames take a moment in software GL: wait until the orb is on screen.
-    const centre = [x + Math.floor(width / 2), y + Math.floor(height / 2)];
-    const now = await waitFor('the orb to be drawn', async () => {
-      const pixels = await xsession.pixels();
-      return String(pixels.at(...centre)) !== String(desktopBefore.at(...centre)) && pixels;
-    });
     const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-pet.png');
-    await xsession.run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', file]);
-    const corners = [[x + 2, y + 2], [x + width - 3, y + 2], [x + 2, y + height - 3], [x + width - 3, y + height - 3]];
-    for (const [cx, cy] of corners)
-      assert.deepEqual(now.at(cx, cy), desktopBefore.at(cx, cy), `corner ${cx},${cy} (screenshot: ${file})`);
+    let seen;
+    // The first frames take a while in software GL, and the page resizes and
+    // tucks its window as it boots: wait for the settled picture.
+    const settled = await waitFor('the orb on a see-through window', async () => {
+      const { x, y, width, height } = await xsession.geometry(id);
+      const pixels = await xsession.pixels();
+      const centre = [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+      const corners = [[x + 2, y + 2], [x + width - 3, y + 2], [x + 2, y + height - 3], [x + width - 3, y + height - 3]];
+      seen = {
+        geometry: { x, y, width, height },
+        centre: pixels.at(...centre),
+        corners: corners.map((corner) => [pixels.at(...corner), desktopBefore.at(...corner)]),
+      };
+      const orbDrawn = String(seen.centre) !== String(desktopBefore.at(...centre));
+      const seeThrough = seen.corners.every(([now, before]) => String(now) === String(before));
+      return orbDrawn && seeThrough && seen.geometry;
+    }).catch((error) => {
+      throw new Error(`${error.message}; last seen ${JSON.stringify(seen)}`);
+    }).finally(async () => {
+      if (seen) {
+        const { x, y, width, height } = seen.geometry;
+        await xsession.run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', file]);
+      }
+    });
+    assert.ok(settled.width > 0, `screenshot: ${file}`);
   });
 });

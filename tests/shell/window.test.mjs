@@ -34,7 +34,7 @@ test('the pet window is declared transparent, undecorated, above and off the tas
     assert.equal(decorations, 0);
   } finally {
     await xsession.close();
-    await rm(home, { recursive: true, force: true });
+    await rm(home, { recursive: true, force: true, maxRetries: 5 });
   }
 });
 

@@ -189,7 +189,8 @@ export class XSession {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
     }
     this.#children = [];
-    for (const root of this.#homes) await rm(root, { recursive: true, force: true });
+    // The pet's web processes may still be writing their caches for a moment.
+    for (const root of this.#homes) await rm(root, { recursive: true, force: true, maxRetries: 5 });
     this.#homes = [];
   }
 }
