@@ -4,17 +4,36 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
+import net from 'node:net';
 import { once } from 'node:events';
-import { XSession, PET_BINARY, TAMPERED_BINARY, waitFor } from './lib/xsession.mjs';
+import { XSession, PET_BINARY, TAMPERED_BINARY, freePort, waitFor } from './lib/xsession.mjs';
+
+const listening = (port) =>
+  new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.on('connect', () => resolve(true) || socket.destroy());
+    socket.on('error', () => resolve(false));
+  });
 
 // The page resizes its window once it boots; the build whose first page
 // script fails its hash runs none, so it shows the window as the shell makes it.
-test('the pet window is declared transparent, undecorated, above and off the taskbar', async () => {
+// The inspector variables would open a debugging port in any WebKitGTK
+// program; the web context, and with it such a port, exists before the window.
+test('the pet window is declared transparent, undecorated, above and off the taskbar, with no inspector port', async () => {
   const xsession = await XSession.start({ compositor: true });
   const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-window-'));
+  const inspectorPorts = [await freePort(), await freePort()];
   try {
-    xsession.spawn(TAMPERED_BINARY, [], { env: { XDG_DATA_HOME: home, XDG_CACHE_HOME: home } });
+    xsession.spawn(TAMPERED_BINARY, [], {
+      env: {
+        XDG_DATA_HOME: home,
+        XDG_CACHE_HOME: home,
+        WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPorts[0]}`,
+        WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${inspectorPorts[1]}`,
+      },
+    });
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+    for (const port of inspectorPorts) assert.equal(await listening(port), false, `inspector on ${port}`);
     const geometry = await xsession.geometry(id);
     assert.deepEqual([geometry.width, geometry.height], [360, 420]);
     assert.equal(await xsession.depth(id), 32);
