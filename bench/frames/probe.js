@@ -7,6 +7,8 @@
 // replaced after load).
 (() => {
   const now = performance.now.bind(performance);
+  // A blink runs from the eyes' closing until they have eased nearly open.
+  const blinking = (face) => face.openT === 0 || face.open < 0.99;
   if (!window.__bench) {
     const rec = { renders: 0, faceUploads: [], frames: [], framesSinceBlink: 0 };
     window.__bench = rec;
@@ -21,8 +23,9 @@
         const src = args[args.length - 1];
         if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) {
           // Without the test build's debug hook the blink clock cannot be seen.
-          const known = Boolean(window.__PEMI_DEBUG__);
-          rec.faceUploads.push({ framesSinceBlink: known ? rec.framesSinceBlink : null });
+          const face = window.__PEMI_DEBUG__?.S?.face;
+          const since = !face ? null : blinking(face) ? 0 : rec.framesSinceBlink;
+          rec.faceUploads.push({ framesSinceBlink: since });
         }
         return texImage2D.apply(this, args);
       };
@@ -39,9 +42,8 @@
     if (rec.renders === before) return;
     rec.frames.push(ms);
     rec.framesSinceBlink++;
-    // The eyes are shut while openT is 0; reopening eases over the next frames.
     const face = window.__PEMI_DEBUG__?.S?.face;
-    if (face ? face.openT === 0 : false) rec.framesSinceBlink = 0;
+    if (face && blinking(face)) rec.framesSinceBlink = 0;
   });
   wrapped.benched = true;
   window.requestAnimationFrame = wrapped;

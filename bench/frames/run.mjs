@@ -18,10 +18,8 @@ import { controllableVisibility } from '../../tests/browser/orb-gl.mjs';
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const PROBE = await readFile(path.join(HERE, 'probe.js'), 'utf8');
 const VIEWPORT = { width: 360, height: 420 };
-// A blink shuts the eyes for 0.11 s; reopening eases by 0.45 a rendered frame
-// and reaches exactly 1 (the last redraw of the blink) some 60 frames later.
-// Uploads later than this after a blink count as "at rest".
-const BLINK_FRAMES = 70;
+// Uploads more than this many rendered frames after a blink count as "at rest".
+const BLINK_FRAMES = 10;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -67,8 +65,7 @@ async function chromium() {
   // The idle tier needs two quiet minutes: jump the page clock, then watch in real time.
   {
     const { page, close } = await openPage({ viewport: VIEWPORT, clock: true, initScripts: [probeScript()] });
-    await page.clock.fastForward(12000);
-    await sleep(500);
+    await sleep(30000); // in real time, so the greeting passes and the mood settles onto the face
     await page.clock.fastForward(121000);
     await page.evaluate(PROBE); // wraps the clock's own requestAnimationFrame
     await sleep(500);
@@ -95,10 +92,10 @@ async function shell(binary) {
     session = await openPet(xsession, { binary, env: home.env });
     await session.execute(PROBE);
     const read = () => inPage(session, 'return JSON.parse(JSON.stringify(window.__bench));');
-    await sleep(12000);
+    await sleep(30000);
     out.full = await sample(read, sleep, 10000);
     // Nothing touches the pet now; after two minutes it drops to the idle tier.
-    await sleep(112000);
+    await sleep(95000);
     out.idle = await sample(read, sleep, 10000);
   } finally {
     await session?.close();
