@@ -5,7 +5,7 @@
 
 import { S } from './state.js';
 import { resize } from './renderer.js';
-import { bump, initActivity, installActivityListeners } from './activity.js';
+import { initActivity, installActivityListeners } from './activity.js';
 import { drawFace } from './face.js';
 import { stepSparkles } from './particles.js';
 import { bubbleShown, updateBubble } from './bubble.js';
