@@ -88,13 +88,23 @@ export class XSession {
     const display = await displayNumber(server);
     const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
-    session.spawn('openbox', ['--sm-disable']);
-    await waitFor('the window manager', async () => {
-      const { stdout } = await session.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
-      return stdout.includes('window id');
-    });
-    if (compositor) session.spawn('xcompmgr', []);
-    return session;
+    try {
+      const manager = session.spawn('openbox', ['--sm-disable'], { stdio: ['ignore', 'ignore', 'pipe'] });
+      let managerErrors = '';
+      manager.stderr.setEncoding('utf8').on('data', (text) => (managerErrors += text));
+      await waitFor('the window manager', async () => {
+        if (manager.exitCode !== null) throw new Error(`openbox exited ${manager.exitCode}: ${managerErrors}`);
+        const { stdout } = await session.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+        return stdout.includes('window id');
+      }).catch((error) => {
+        throw new Error(`${error.message} ${managerErrors}`);
+      });
+      if (compositor) session.spawn('xcompmgr', []);
+      return session;
+    } catch (error) {
+      await session.close();
+      throw error;
+    }
   }
 
   env(extra = {}) {
