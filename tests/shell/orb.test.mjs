@@ -30,7 +30,7 @@ describe('the orb in the real shell', () => {
     await home?.remove();
   });
 
-  test('a centred orb with eyes and a mouth, the desktop showing around it', async () => {
+  test('a centred orb with eyes and a mouth once the desktop shows around it', async () => {
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
     // Wait for the first frames, then out the start greeting's bubble and any blink.
     let win;
@@ -42,21 +42,23 @@ describe('the orb in the real shell', () => {
       }
       return out;
     };
+    // Until the scene script has run, the page shows its dark browser stage, so
+    // the picture counts only once the desktop shows at the window's corners.
+    const corners = () => [[win.x + 1, win.y + 1], [win.x + win.width - 2, win.y + 1],
+      [win.x + 1, win.y + win.height - 2], [win.x + win.width - 2, win.y + win.height - 2]];
     await waitFor('a settled, open-eyed orb', async () => {
       win = await xsession.geometry(id);
       const shown = await session.execute("return document.getElementById('bubble').classList.contains('show')");
       screen = await xsession.pixels();
       const still = JSON.stringify(await xsession.geometry(id)) === JSON.stringify(win);
-      return still && !shown && inWin((p) => luma(p) < INK).length > 500;
+      const seeThrough = corners().every(([x, y]) => JSON.stringify(screen.at(x, y)) === JSON.stringify(desktop.at(x, y)));
+      return still && seeThrough && !shown && inWin((p) => luma(p) < INK).length > 500;
     }, { limitMs: 40000, everyMs: 500 });
     const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-orb.png');
     await xsession.run('import', ['-window', 'root', '-crop', `${win.width}x${win.height}+${win.x}+${win.y}`, '+repage', file]);
 
-    const corners = [[win.x + 1, win.y + 1], [win.x + win.width - 2, win.y + 1], [win.x + 1, win.y + win.height - 2],
-      [win.x + win.width - 2, win.y + win.height - 2]];
-    for (const [x, y] of corners) assert.deepEqual(screen.at(x, y), desktop.at(x, y), `corner ${x},${y} (${file})`);
-
     const ink = inWin((p) => luma(p) < INK);
+    assert.ok(ink.length < win.width * win.height * 0.1, `ink covers the face only: ${ink.length} pixels (${file})`);
     const inkTop = Math.min(...ink.map(([, y]) => y));
     const inkBottom = Math.max(...ink.map(([, y]) => y));
     const eyes = ink.filter(([, y]) => y < inkTop + (inkBottom - inkTop) * 0.55);
