@@ -30,8 +30,7 @@ void reject(WebKitScriptMessageReply* reply, const std::string& why) {
 // view there, this catches anything that slips past it.
 bool shows_app_page(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
-    const std::string origin = std::string(APP_SCHEME) + "://" + std::string(APP_HOST) + "/";
-    return uri && std::string_view(uri).starts_with(origin);
+    return uri && std::string_view(uri).starts_with(app_origin());
 }
 
 gboolean carry_out(gpointer data) {

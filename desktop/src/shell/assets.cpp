@@ -6,8 +6,10 @@
 
 namespace pemi {
 
+std::string app_origin() { return std::string(APP_SCHEME) + "://" + std::string(APP_HOST) + "/"; }
+
 std::optional<std::string_view> asset_key_for_uri(std::string_view uri) {
-    const std::string prefix = std::string(APP_SCHEME) + "://" + std::string(APP_HOST) + "/";
+    const std::string prefix = app_origin();
     if (!uri.starts_with(prefix)) return std::nullopt;
     const auto key = uri.substr(prefix.size() - 1);
     if (key.find_first_of("?#") != std::string_view::npos) return std::nullopt;

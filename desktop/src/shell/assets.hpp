@@ -27,6 +27,9 @@ struct EmbeddedPage {
     std::span<const std::string_view> script_hashes;  // "'sha256-…'", document order
 };
 
+// "app://localhost/": every page address starts with it.
+std::string app_origin();
+
 // "app://localhost/index.html" -> "/index.html". Only a bare path on the
 // page's own host names an asset: no query, no fragment, no other host.
 std::optional<std::string_view> asset_key_for_uri(std::string_view uri);
