@@ -81,6 +81,46 @@ TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
     EXPECT_FALSE(send(R"({"op":"window.outer_position"})").ok());
 }
 
+// The remaining granted operations, on a window that has them.
+class ManagedWindow : public pemi_test::FakeWindow {
+public:
+    pemi::Status start_dragging() override { return note("start_dragging"); }
+    pemi::Status set_always_on_top(bool on_top) override {
+        return note(on_top ? "always_on_top" : "not_on_top");
+    }
+    pemi::Status minimize() override { return note("minimize"); }
+    pemi::Status close() override { return note("close"); }
+
+private:
+    pemi::Status note(const char* call) {
+        calls.push_back(call);
+        return pemi::done();
+    }
+};
+
+TEST_F(Bridge, CarriesOutTheOtherGrantedOperations) {
+    ManagedWindow managed;
+    const struct {
+        const char* message;
+        const char* call;  // nullptr: rejected
+    } cases[] = {
+        {R"({"op":"window.start_dragging"})", "start_dragging"},
+        {R"({"op":"window.set_always_on_top","args":{"alwaysOnTop":false}})", "not_on_top"},
+        {R"({"op":"window.set_always_on_top","args":{"alwaysOnTop":true}})", "always_on_top"},
+        {R"({"op":"window.set_always_on_top","args":{"alwaysOnTop":"no"}})", nullptr},
+        {R"({"op":"window.set_always_on_top"})", nullptr},
+        {R"({"op":"window.minimize"})", "minimize"},
+        {R"({"op":"window.close"})", "close"},
+    };
+    for (const auto& c : cases) {
+        managed.calls.clear();
+        auto answer = pemi::handle_bridge_message(c.message, "pemi", managed, app, capability);
+        EXPECT_EQ(answer.ok(), c.call != nullptr) << c.message;
+        EXPECT_EQ(managed.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})
+            << c.message;
+    }
+}
+
 TEST_F(Bridge, RejectsWhatIsNotGrantedWithoutTouchingTheWindow) {
     const char* messages[] = {
         R"({"op":"window.set_ignore_cursor_events","args":{"ignore":true}})",

@@ -52,6 +52,7 @@ describe('the page inside the shell', () => {
          currentMonitor: () => win.currentMonitor(),
          setInteractive: () => shell.invoke('set_interactive', { on: false }),
          rawOuterPosition: () => raw('window.outer_position'),
+         keepAbove: () => raw('window.set_always_on_top', { alwaysOnTop: true }),
          ignoreCursorEvents: () => raw('window.set_ignore_cursor_events', { ignore: true }),
          fullscreen: () => raw('window.set_fullscreen', { fullscreen: true }),
          openUrl: () => raw('shell.open', { path: 'https://example.com' }),
@@ -73,6 +74,7 @@ describe('the page inside the shell', () => {
     assert.deepEqual(answers.currentMonitor.value.size, { width: xsession.size.width, height: xsession.size.height });
     assert.deepEqual(answers.setInteractive, { value: null });
     assert.ok(Number.isInteger(answers.rawOuterPosition.value.x));
+    assert.deepEqual(answers.keepAbove, { value: null });
     for (const name of ['ignoreCursorEvents', 'fullscreen', 'openUrl', 'unknownCommand', 'badArgument', 'badPosition', 'notJson'])
       assert.ok(answers[name].rejected, `${name} should be rejected, got ${JSON.stringify(answers[name])}`);
   });

@@ -140,4 +140,43 @@ Status PetWindow::set_ignore_cursor_events(bool ignore) {
     });
 }
 
+// Hands the move to the window manager while the pressed button is held.
+Status PetWindow::start_dragging() {
+    return on_ui_thread([this]() -> Status {
+        if (!m_window) return window_gone();
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(m_window)));
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer) return fail("no pointer");
+        int x = 0;
+        int y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(m_window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+        return done();
+    });
+}
+
+Status PetWindow::set_always_on_top(bool on_top) {
+    return on_ui_thread([this, on_top]() -> Status {
+        if (!m_window) return window_gone();
+        gtk_window_set_keep_above(m_window, on_top);
+        return done();
+    });
+}
+
+Status PetWindow::minimize() {
+    return on_ui_thread([this]() -> Status {
+        if (!m_window) return window_gone();
+        gtk_window_iconify(m_window);
+        return done();
+    });
+}
+
+Status PetWindow::close() {
+    return on_ui_thread([this]() -> Status {
+        if (!m_window) return window_gone();
+        gtk_window_close(m_window);
+        return done();
+    });
+}
+
 }  // namespace pemi::gtk

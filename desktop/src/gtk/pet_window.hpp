@@ -24,6 +24,10 @@ public:
     Status set_outer_position(Point position) override;
     Status set_size(double width, double height) override;
     Status set_ignore_cursor_events(bool ignore) override;
+    Status start_dragging() override;
+    Status set_always_on_top(bool on_top) override;
+    Status minimize() override;
+    Status close() override;
 
 private:
     // The GTK window, which GTK owns; null once destroyed.

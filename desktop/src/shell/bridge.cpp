@@ -64,6 +64,15 @@ CommandResult window_op(const BridgeCall& call, Window& window) {
         if (!size) return size.error();
         return reply(window.set_size(size->width, size->height));
     }
+    if (op == "window.set_always_on_top") {
+        const auto on_top = call.args.find("alwaysOnTop");
+        if (on_top == call.args.end() || !on_top->is_boolean())
+            return fail("alwaysOnTop must be a boolean");
+        return reply(window.set_always_on_top(on_top->get<bool>()));
+    }
+    if (op == "window.start_dragging") return reply(window.start_dragging());
+    if (op == "window.minimize") return reply(window.minimize());
+    if (op == "window.close") return reply(window.close());
     return fail(op + " is not available in this shell");
 }
 

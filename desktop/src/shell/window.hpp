@@ -53,6 +53,12 @@ public:
     virtual Status set_size(double width, double height) = 0;
     // true: mouse events pass through to whatever lies below the window.
     virtual Status set_ignore_cursor_events(bool ignore) = 0;
+
+    // Further operations the page may be granted; a backend without them says so.
+    virtual Status start_dragging() { return fail("start_dragging is not available"); }
+    virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
+    virtual Status minimize() { return fail("minimize is not available"); }
+    virtual Status close() { return fail("close is not available"); }
 };
 
 // What the application needs from the running shell.
