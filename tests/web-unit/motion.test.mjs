@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { yawnEnvelope } from '../../web/src/lib/yawn.js';
-import { stepPokeSpring } from '../../web/src/lib/pokeSpring.js';
-import { isAnimating } from '../../web/src/lib/renderTier.js';
+import { stepPokeSpring } from '../../web/src/lib/poke-spring.js';
+import { isAnimating } from '../../web/src/lib/render-tier.js';
 
 test('yawn envelope rises, holds and falls over 1.9 s', () => {
   const cases = [

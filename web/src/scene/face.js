@@ -1,7 +1,7 @@
 import { S } from './state.js';
 import { R } from './body.js';
-import { faceKey } from '../lib/faceKey.js';
-import { paintFace, FACE_W, FACE_H } from '../lib/facePaint.js';
+import { faceKey } from '../lib/face-key.js';
+import { paintFace, FACE_W, FACE_H } from '../lib/face-paint.js';
 import { createGrin } from '../lib/grin.js';
 
 const FACE_Z = 0.64 * R;

@@ -13,7 +13,7 @@ import {
   seedClocks, stepColour, breathing, stepYawn, stepImpulses,
   shapeBody, placePet, stepGaze, stepBlink, easeFace,
 } from './motion.js';
-import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/renderTier.js';
+import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/render-tier.js';
 import { presenceTarget, controlsShown } from '../lib/presence.js';
 import { OPACITY_FLOOR, FADE_AFTER } from '../lib/mood.js';
 

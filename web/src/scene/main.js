@@ -18,7 +18,7 @@ import { initMood, setRecovery, applyTheme, applyFocus } from './mood.js';
 import { initBubble } from './bubble.js';
 import { initBrief, fetchBrief, armGreetFallback } from './brief.js';
 import { initFeed, scheduleReminder, createPublicApi } from './feed.js';
-import { initWindowState } from './windowState.js';
+import { initWindowState } from './shell-window.js';
 import { initPatrol } from './patrol.js';
 import { initSizing, placeWindowAtBoot } from './sizing.js';
 import { installPointer } from './pointer.js';

@@ -5,7 +5,7 @@
 
 import { S } from './state.js';
 import { yawnEnvelope } from '../lib/yawn.js';
-import { stepPokeSpring } from '../lib/pokeSpring.js';
+import { stepPokeSpring } from '../lib/poke-spring.js';
 
 const TAU = Math.PI * 2;
 const FLASH_WHITE = { r: 1, g: 1, b: 1 };

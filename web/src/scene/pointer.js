@@ -9,7 +9,7 @@ import { fetchBrief, scheduleFetch } from './brief.js';
 import { triggerPoke } from './poke.js';
 import {
   moveWinBy, startFling, cancelWindowMotion, toggleFrozen, shellRefresh, applyWinSize, petW,
-} from './window-seams.js';
+} from './shell-window.js';
 import {
   movedBeyondTap, clampHome, clampGaze, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';

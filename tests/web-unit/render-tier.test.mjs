@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER } from '../../web/src/lib/renderTier.js';
+import { isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER } from '../../web/src/lib/render-tier.js';
 import { presenceTarget, controlsShown } from '../../web/src/lib/presence.js';
 
 test('render rate follows the first rule that applies', () => {

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { faceKey } from '../../web/src/lib/faceKey.js';
+import { faceKey } from '../../web/src/lib/face-key.js';
 
 const REST = { open: 1, lookX: 0, lookY: 0, sleepy: 0, yawn: 0, happy: 0, think: 0, emote: 0 };
 const key = (patch) => faceKey({ ...REST, ...patch });

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { paintFace } from '../../web/src/lib/facePaint.js';
+import { paintFace } from '../../web/src/lib/face-paint.js';
 
 // Records the shapes drawn, one entry per fill or stroke.
 function recorder() {
