@@ -9,6 +9,10 @@ inline constexpr std::string_view PRODUCT_NAME = "Pemi";
 inline constexpr std::string_view VERSION = "0.1.0";
 inline constexpr std::string_view PACKAGE_NAME = "pemi-pet";
 inline constexpr std::string_view AUTHORS = "Talvek";
+// Under desktop/, for packaging.
+inline constexpr std::string_view BUNDLE_ICONS[] = {"icons/32x32.png", "icons/128x128.png",
+                                                    "icons/128x128@2x.png", "icons/icon.icns",
+                                                    "icons/icon.ico"};
 
 // Set by the build (PEMI_SERVICE_ORIGIN): the maker's web service, scheme and host.
 std::string_view service_origin();
