@@ -8,13 +8,21 @@ std::string compose_policy(std::span<const config::Directive> policy,
                            std::span<const std::string_view> script_hashes,
                            std::string_view style_nonce) {
     std::string text;
+    const auto add_source = [&text](std::string_view source) {
+        text += ' ';
+        text += source;
+    };
     for (const auto& directive : policy) {
         if (!text.empty()) text += "; ";
         text += directive.name;
-        for (const auto& source : directive.sources) text += " " + source;
+        for (const auto& source : directive.sources) add_source(source);
         if (directive.name == "script-src")
-            for (const auto hash : script_hashes) text += " " + std::string(hash);
-        if (directive.name == "style-src") text += " 'nonce-" + std::string(style_nonce) + "'";
+            for (const auto hash : script_hashes) add_source(hash);
+        if (directive.name == "style-src") {
+            add_source("'nonce-");
+            text += style_nonce;
+            text += '\'';
+        }
     }
     return text;
 }
