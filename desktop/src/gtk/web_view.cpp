@@ -35,6 +35,52 @@ gboolean keep_on_app_page(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// Until its scripts have run, the page paints the dark browser-mode background:
+// in the transparent pet window that would flash as a dark box at every start.
+// The view stays invisible until the page has loaded and the web process has
+// rendered it as the scripts left it (two animation frames later), plus a few
+// frames of our own for that picture to arrive here.
+constexpr int REVEAL_AFTER_FRAMES = 3;
+constexpr std::string_view AFTER_NEXT_RENDER =
+    "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
+constexpr const char* SHELL_WORLD = "pemi-shell";
+
+gboolean reveal_at_frame(GtkWidget* view, GdkFrameClock* clock, gpointer reveal_frame) {
+    if (gdk_frame_clock_get_frame_counter(clock) < GPOINTER_TO_INT(reveal_frame))
+        return G_SOURCE_CONTINUE;
+    gtk_widget_set_opacity(view, 1.0);
+    return G_SOURCE_REMOVE;
+}
+
+void reveal_soon(GtkWidget* view) {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(view);
+    if (!clock) {
+        gtk_widget_set_opacity(view, 1.0);
+        return;
+    }
+    const auto reveal_frame = gdk_frame_clock_get_frame_counter(clock) + REVEAL_AFTER_FRAMES;
+    gtk_widget_add_tick_callback(view, reveal_at_frame,
+                                 GINT_TO_POINTER(static_cast<gint>(reveal_frame)), nullptr);
+}
+
+void reveal_when_loaded(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED || gtk_widget_get_opacity(GTK_WIDGET(web_view)) > 0) return;
+    // Succeeds or fails, the view is revealed: a page that cannot answer is
+    // shown as it is.
+    webkit_web_view_call_async_javascript_function(
+        web_view, AFTER_NEXT_RENDER.data(), static_cast<gssize>(AFTER_NEXT_RENDER.size()), nullptr,
+        SHELL_WORLD, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            auto* view = WEBKIT_WEB_VIEW(source);
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error))
+                g_object_unref(value);
+            g_clear_error(&error);
+            reveal_soon(GTK_WIDGET(view));
+        },
+        nullptr);
+}
+
 std::string user_dir(const char* base, const std::string& package) {
     std::unique_ptr<char, decltype(&g_free)> path(g_build_filename(base, package.c_str(), nullptr),
                                                   g_free);
@@ -95,6 +141,8 @@ void make_web_view(PetShell& pet) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(pet.view, &clear);
     }
+    gtk_widget_set_opacity(view, 0.0);
+    g_signal_connect(view, "load-changed", G_CALLBACK(reveal_when_loaded), nullptr);
     gtk_drag_dest_unset(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
     g_signal_connect_swapped(view, "close",
