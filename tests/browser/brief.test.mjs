@@ -1,8 +1,7 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBriefService } from '../fixtures/brief-service.mjs';
-import { openServed, removeServedPages, deadOrigin, state, bubble, waitForBubble } from './lib/service-page.mjs';
-import { shutdown, screenshot } from './lib/harness.mjs';
+import { useBriefService, openServed, deadOrigin, state, bubble, waitForBubble } from './lib/service-page.mjs';
+import { screenshot } from './lib/harness.mjs';
 
 const GREET = ['Hey you. Good to see you check in.', 'I\'m Pemi. I sit here and watch your baseline.', 'Whenever you\'re ready. No rush, ever.'];
 const POKE = ['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'];
@@ -10,15 +9,7 @@ const UP = ['Big climb off your own baseline today.', 'Real jump. The rest paid 
 const SUMMARY = 'Recovery 78 — above your own line.';
 const GREETING = 'Morning, Sam — ' + SUMMARY;
 
-let svc;
-before(async () => {
-  svc = await startBriefService();
-});
-after(async () => {
-  await svc.close();
-  await shutdown();
-  await removeServedPages();
-});
+const svc = useBriefService();
 
 function reset(mode) {
   svc.setMode(mode);

@@ -1,18 +1,9 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBriefService } from '../fixtures/brief-service.mjs';
-import { openServed, removeServedPages, state, waitForBubble } from './lib/service-page.mjs';
-import { shutdown, screenshot } from './lib/harness.mjs';
+import { useBriefService, openServed, state, waitForBubble } from './lib/service-page.mjs';
+import { screenshot } from './lib/harness.mjs';
 
-let svc;
-before(async () => {
-  svc = await startBriefService({ mode: 'live' });
-});
-after(async () => {
-  await svc.close();
-  await shutdown();
-  await removeServedPages();
-});
+const svc = useBriefService({ mode: 'live' });
 
 // What the page shows of the score after boot.
 const look = (page) => page.evaluate(() => {

@@ -1,18 +1,8 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBriefService } from '../fixtures/brief-service.mjs';
-import { openServed, removeServedPages, state } from './lib/service-page.mjs';
-import { shutdown } from './lib/harness.mjs';
+import { useBriefService, openServed, state } from './lib/service-page.mjs';
 
-let svc;
-before(async () => {
-  svc = await startBriefService({ mode: 'live' });
-});
-after(async () => {
-  await svc.close();
-  await shutdown();
-  await removeServedPages();
-});
+const svc = useBriefService({ mode: 'live' });
 
 // A page whose first frames have rendered, with the load brief in.
 async function ready(opts = {}) {

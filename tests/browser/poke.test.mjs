@@ -1,18 +1,10 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBriefService, ANSWERS } from '../fixtures/brief-service.mjs';
-import { openServed, removeServedPages, state, bubble, waitForBubble } from './lib/service-page.mjs';
-import { shutdown, screenshot } from './lib/harness.mjs';
+import { ANSWERS } from '../fixtures/brief-service.mjs';
+import { useBriefService, openServed, state, bubble, waitForBubble } from './lib/service-page.mjs';
+import { screenshot } from './lib/harness.mjs';
 
-let svc;
-before(async () => {
-  svc = await startBriefService({ mode: 'actions' });
-});
-after(async () => {
-  await svc.close();
-  await shutdown();
-  await removeServedPages();
-});
+const svc = useBriefService({ mode: 'actions' });
 
 async function tapOrb(page) {
   const box = await page.locator('#scene').boundingBox();

@@ -13,7 +13,9 @@ import path from 'node:path';
 import http from 'node:http';
 import { pathToFileURL } from 'node:url';
 import { buildPage } from '../../../web/build.mjs';
-import { browser, PET_VIEWPORT, BROWSER_VIEWPORT } from './harness.mjs';
+import { before, after } from 'node:test';
+import { startBriefService } from '../../fixtures/brief-service.mjs';
+import { browser, shutdown, PET_VIEWPORT, BROWSER_VIEWPORT } from './harness.mjs';
 
 const builds = new Map();
 const dirs = [];
@@ -28,6 +30,22 @@ function pageFor(origin) {
     })());
   }
   return builds.get(origin);
+}
+
+// Starts the stand-in before this file's tests and, after them, closes it, the
+// shared browser and the pages built for it. The handle is filled in once the
+// stand-in runs.
+export function useBriefService(options) {
+  const svc = {};
+  before(async () => {
+    Object.assign(svc, await startBriefService(options));
+  });
+  after(async () => {
+    await svc.close?.();
+    await shutdown();
+    await removeServedPages();
+  });
+  return svc;
 }
 
 export async function removeServedPages() {
