@@ -44,21 +44,26 @@ async function buildProbe() {
   return probe;
 }
 
+// Calls `handle` with each whole line the stream sends.
+function onLines(stream, handle) {
+  let pending = '';
+  stream.setEncoding('utf8');
+  stream.on('data', (chunk) => {
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) handle(line);
+  });
+}
+
 // Follows the probe's lines: the latest input-shape state and when it began.
 function followShape(xsession, probe, windowId) {
   const child = xsession.spawn(probe, [windowId], { stdio: ['ignore', 'pipe', 'inherit'] });
   const shape = { state: null, since: 0n };
-  let pending = '';
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (chunk) => {
-    pending += chunk;
-    const lines = pending.split('\n');
-    pending = lines.pop();
-    for (const line of lines) {
-      const [at, state] = line.split(' ');
-      shape.state = state;
-      shape.since = BigInt(at);
-    }
+  onLines(child.stdout, (line) => {
+    const [at, state] = line.split(' ');
+    shape.state = state;
+    shape.since = BigInt(at);
   });
   return shape;
 }
@@ -68,14 +73,7 @@ function followShape(xsession, probe, windowId) {
 function pointerDriver(xsession) {
   const child = xsession.spawn('xdotool', ['-'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const waiting = [];
-  let pending = '';
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (chunk) => {
-    pending += chunk;
-    const lines = pending.split('\n');
-    pending = lines.pop();
-    for (const _ of lines) waiting.shift()?.();
-  });
+  onLines(child.stdout, () => waiting.shift()?.());
   return {
     move(x, y) {
       return new Promise((resolve) => {
