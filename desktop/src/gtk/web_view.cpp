@@ -35,50 +35,28 @@ gboolean keep_on_app_page(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
-// Until its scripts have run, the page paints the dark browser-mode background:
-// in the transparent pet window that would flash as a dark box at every start.
-// The view stays invisible until the page has loaded and the web process has
-// rendered it as the scripts left it (two animation frames later), plus a few
-// frames of our own for that picture to arrive here.
-constexpr int REVEAL_AFTER_FRAMES = 3;
-constexpr std::string_view AFTER_NEXT_RENDER =
-    "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
-constexpr const char* SHELL_WORLD = "pemi-shell";
+// Until its scripts have run, the page paints its dark browser-mode background
+// and furniture; in the transparent pet window that would flash as a dark box at
+// every start. A user style sheet (it outranks the page's own rules) keeps the
+// page clear until the load has finished, by when the scripts have chosen the
+// page's mode. The web process applies its removal after the scripts' changes,
+// so no frame in between can show the browser look.
+constexpr const char* CLEAR_UNTIL_LOADED =
+    "html, body, #stage { background: transparent !important; }"
+    "body { visibility: hidden !important; }";
 
-gboolean reveal_at_frame(GtkWidget* view, GdkFrameClock* clock, gpointer reveal_frame) {
-    if (gdk_frame_clock_get_frame_counter(clock) < GPOINTER_TO_INT(reveal_frame))
-        return G_SOURCE_CONTINUE;
-    gtk_widget_set_opacity(view, 1.0);
-    return G_SOURCE_REMOVE;
+void add_clear_until_loaded(WebKitUserContentManager* content) {
+    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+        CLEAR_UNTIL_LOADED, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, sheet);
+    webkit_user_style_sheet_unref(sheet);
 }
 
-void reveal_soon(GtkWidget* view) {
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(view);
-    if (!clock) {
-        gtk_widget_set_opacity(view, 1.0);
-        return;
-    }
-    const auto reveal_frame = gdk_frame_clock_get_frame_counter(clock) + REVEAL_AFTER_FRAMES;
-    gtk_widget_add_tick_callback(view, reveal_at_frame,
-                                 GINT_TO_POINTER(static_cast<gint>(reveal_frame)), nullptr);
-}
-
-void reveal_when_loaded(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
-    if (event != WEBKIT_LOAD_FINISHED || gtk_widget_get_opacity(GTK_WIDGET(web_view)) > 0) return;
-    // Succeeds or fails, the view is revealed: a page that cannot answer is
-    // shown as it is.
-    webkit_web_view_call_async_javascript_function(
-        web_view, AFTER_NEXT_RENDER.data(), static_cast<gssize>(AFTER_NEXT_RENDER.size()), nullptr,
-        SHELL_WORLD, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer) {
-            auto* view = WEBKIT_WEB_VIEW(source);
-            GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error))
-                g_object_unref(value);
-            g_clear_error(&error);
-            reveal_soon(GTK_WIDGET(view));
-        },
-        nullptr);
+void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    webkit_user_content_manager_remove_all_style_sheets(
+        webkit_web_view_get_user_content_manager(view));
 }
 
 std::string user_dir(const char* base, const std::string& package) {
@@ -113,6 +91,7 @@ WebKitUserContentManager* make_content_manager(PetShell& pet) {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
+    add_clear_until_loaded(content);
     const std::string handler(BRIDGE_HANDLER);
     webkit_user_content_manager_register_script_message_handler_with_reply(content,
                                                                            handler.c_str(), nullptr);
@@ -141,8 +120,7 @@ void make_web_view(PetShell& pet) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(pet.view, &clear);
     }
-    gtk_widget_set_opacity(view, 0.0);
-    g_signal_connect(view, "load-changed", G_CALLBACK(reveal_when_loaded), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), nullptr);
     gtk_drag_dest_unset(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
     g_signal_connect_swapped(view, "close",
