@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/bridge_call.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST(BridgeCall, ReadsOpAndArgs) {
     EXPECT_EQ(call->op, "window.set_position");
     EXPECT_EQ(call->args, json({{"x", 3}, {"y", -4}}));
 
-    for (const char* no_args : {R"({"op":"window.outer_size"})", R"({"op":"window.outer_size","args":null})"}) {
+    for (const char* no_args :
+         {R"({"op":"window.outer_size"})", R"({"op":"window.outer_size","args":null})"}) {
         auto bare = pemi::parse_bridge_call(no_args);
         ASSERT_TRUE(bare.ok()) << no_args;
         EXPECT_EQ(bare->args, json::object());
@@ -84,7 +85,8 @@ TEST(BridgeCall, SizesArePositiveAndBounded) {
 }
 
 TEST(BridgeCall, InvocationNeedsACommandName) {
-    EXPECT_TRUE(pemi::invocation_args({{"command", "set_interactive"}, {"args", {{"on", true}}}}).ok());
+    EXPECT_TRUE(
+        pemi::invocation_args({{"command", "set_interactive"}, {"args", {{"on", true}}}}).ok());
     EXPECT_TRUE(pemi::invocation_args({{"command", "set_interactive"}}).ok());
     EXPECT_FALSE(pemi::invocation_args({{"command", 1}}).ok());
     EXPECT_FALSE(pemi::invocation_args(json::object()).ok());

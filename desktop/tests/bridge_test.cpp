@@ -1,3 +1,5 @@
+#include "shell/bridge.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include "fake_window.hpp"
 #include "main/commands.hpp"
 #include "main/interactive.hpp"
-#include "shell/bridge.hpp"
 
 namespace {
 
@@ -21,8 +22,8 @@ protected:
         window.scale = 2.0;
         window.position = pemi::Point{2112, 912};
         window.outer = pemi::Extent{720, 840};
-        window.current = std::optional<pemi::Monitor>{
-            pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
+        window.current =
+            std::optional<pemi::Monitor>{pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
     }
 
     pemi::CommandResult send(const std::string& message, const char* label = "pemi") {
@@ -116,7 +117,8 @@ TEST_F(Bridge, CarriesOutTheOtherGrantedOperations) {
         managed.calls.clear();
         auto answer = pemi::handle_bridge_message(c.message, "pemi", managed, app, capability);
         EXPECT_EQ(answer.ok(), c.call != nullptr) << c.message;
-        EXPECT_EQ(managed.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})
+        EXPECT_EQ(managed.calls,
+                  c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})
             << c.message;
     }
 }

@@ -1,6 +1,7 @@
+#include "config/capability.hpp"
+
 #include <gtest/gtest.h>
 
-#include "config/capability.hpp"
 #include "shell/capability.hpp"
 
 namespace {

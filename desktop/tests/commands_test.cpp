@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "main/commands.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

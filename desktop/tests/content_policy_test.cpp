@@ -1,9 +1,10 @@
+#include "shell/content_policy.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "config/security_policy.hpp"
-#include "shell/content_policy.hpp"
 
 namespace {
 

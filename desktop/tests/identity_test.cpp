@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "config/identity.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

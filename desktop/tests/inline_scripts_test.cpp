@@ -1,9 +1,9 @@
+#include "inline_scripts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "inline_scripts.hpp"
 
 namespace {
 

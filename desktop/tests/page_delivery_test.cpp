@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "shell/page_delivery.hpp"
 
 #include <brotli/encode.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "config/security_policy.hpp"
-#include "shell/page_delivery.hpp"
 
 namespace {
 

@@ -21,9 +21,9 @@ TEST(CornerMargin, IsScaleTimes24RoundedHalfAwayFromZero) {
         double scale;
         std::int32_t margin;
     } cases[] = {
-        {1.0, 24}, {1.25, 30}, {1.5, 36}, {2.0, 48},
-        {1.4375, 35},  // 34.5: a half, rounded up rather than to even
-        {0.1875, 5},   // 4.5
+        {1.0, 24},   {1.25, 30},   {1.5, 36},
+        {2.0, 48},   {1.4375, 35},  // 34.5: a half, rounded up rather than to even
+        {0.1875, 5},                // 4.5
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pemi_pet::corner_margin(c.scale), c.margin) << "scale " << c.scale;
@@ -41,9 +41,18 @@ TEST(CornerPosition, PutsTheWindowInTheBottomRightLessTheMargin) {
     } cases[] = {
         {"scale 2", monitor_at({0, 0}, {2880, 1800}, 2.0), {720, 840}, {2112, 912}},
         {"scale 1.25", monitor_at({0, 0}, {1920, 1080}, 1.25), {450, 525}, {1440, 525}},
-        {"monitor left of and above the primary", monitor_at({-1920, -200}, {1920, 1080}, 1.0), {360, 420}, {-384, 436}},
-        {"window larger than the monitor", monitor_at({0, 0}, {300, 300}, 1.0), {360, 420}, {-84, -144}},
-        {"sum beyond 32 bits wraps", monitor_at({MAX - 500, 0}, {1000, 1000}, 1.0), {100, 100}, {MIN + 375, 876}},
+        {"monitor left of and above the primary",
+         monitor_at({-1920, -200}, {1920, 1080}, 1.0),
+         {360, 420},
+         {-384, 436}},
+        {"window larger than the monitor",
+         monitor_at({0, 0}, {300, 300}, 1.0),
+         {360, 420},
+         {-84, -144}},
+        {"sum beyond 32 bits wraps",
+         monitor_at({MAX - 500, 0}, {1000, 1000}, 1.0),
+         {100, 100},
+         {MIN + 375, 876}},
     };
     for (const auto& c : cases) {
         const Point at = pemi_pet::corner_position(c.monitor, c.window);

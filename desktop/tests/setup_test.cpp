@@ -44,9 +44,21 @@ TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
     } cases[] = {
         {"placed and watched", "pemi", monitor, Extent{720, 840}, pemi::done(), {{2112, 912}}, 1},
         {"failed move is ignored", "pemi", monitor, Extent{720, 840}, failed, {{2112, 912}}, 1},
-        {"no monitor: watched, not placed", "pemi", std::optional<Monitor>{}, Extent{720, 840}, pemi::done(), {}, 1},
+        {"no monitor: watched, not placed",
+         "pemi",
+         std::optional<Monitor>{},
+         Extent{720, 840},
+         pemi::done(),
+         {},
+         1},
         {"failed size query: watched, not placed", "pemi", monitor, failed, pemi::done(), {}, 1},
-        {"no window labelled pemi: nothing", "settings", monitor, Extent{720, 840}, pemi::done(), {}, 0},
+        {"no window labelled pemi: nothing",
+         "settings",
+         monitor,
+         Extent{720, 840},
+         pemi::done(),
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -58,7 +70,8 @@ TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
         shell.windows[c.label] = window;
         RecordingStarter threads;
 
-        const auto result = pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter());
+        const auto result =
+            pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter());
 
         EXPECT_TRUE(result.ok());
         ASSERT_EQ(window->moves.size(), c.moves.size());
@@ -79,7 +92,9 @@ TEST(SetupDeathTest, StopsTheProcessWhenTheWatcherCannotStart) {
     shell.windows["pemi"] = std::make_shared<FakeWindow>();
     RecordingStarter threads;
     threads.can_start = false;
-    EXPECT_DEATH((void)pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter()), "");
+    EXPECT_DEATH(
+        (void)pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter()),
+        "");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "main/start.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include "config/identity.hpp"
 #include "fake_window.hpp"
 #include "main/interactive.hpp"
-#include "main/start.hpp"
 
 namespace {
 

@@ -71,31 +71,43 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
         {"first cycle inside catches once although the window already catches",
          {{.cursor = IN, .sets = {CATCH}}, {.cursor = IN}}},
         {"entering and leaving switch once each",
-         {{.cursor = OUT, .sets = {PASS}}, {.cursor = IN, .sets = {CATCH}}, {.cursor = IN},
+         {{.cursor = OUT, .sets = {PASS}},
+          {.cursor = IN, .sets = {CATCH}},
+          {.cursor = IN},
           {.cursor = OUT, .sets = {PASS}}}},
         {"flag true catches once and stays, whatever the cursor does",
-         {{.flag_writes = {true}, .cursor = OUT, .sets = {CATCH}}, {.cursor = OUT}, {.cursor = IN}}},
+         {{.flag_writes = {true}, .cursor = OUT, .sets = {CATCH}},
+          {.cursor = OUT},
+          {.cursor = IN}}},
         {"flag true twice issues at most one call",
-         {{.cursor = OUT, .sets = {PASS}}, {.flag_writes = {true, true}, .cursor = OUT, .sets = {CATCH}},
+         {{.cursor = OUT, .sets = {PASS}},
+          {.flag_writes = {true, true}, .cursor = OUT, .sets = {CATCH}},
           {.flag_writes = {true}, .cursor = OUT}}},
         {"flag true then false within one period changes nothing",
          {{.cursor = OUT, .sets = {PASS}}, {.flag_writes = {true, false}, .cursor = OUT}}},
         {"flag true while the cursor is in the orb issues nothing",
          {{.cursor = IN, .sets = {CATCH}}, {.flag_writes = {true}, .cursor = OUT}}},
         {"flag back to false passes again outside",
-         {{.flag_writes = {true}, .cursor = OUT, .sets = {CATCH}}, {.flag_writes = {false}, .cursor = OUT, .sets = {PASS}}}},
+         {{.flag_writes = {true}, .cursor = OUT, .sets = {CATCH}},
+          {.flag_writes = {false}, .cursor = OUT, .sets = {PASS}}}},
         {"failed cursor query skips the cycle",
          {{.cursor = OUT, .failing = F::cursor}, {.cursor = OUT, .sets = {PASS}}}},
         {"failed position query keeps the applied state",
-         {{.cursor = OUT, .sets = {PASS}}, {.cursor = IN, .failing = F::position}, {.cursor = OUT}}},
+         {{.cursor = OUT, .sets = {PASS}},
+          {.cursor = IN, .failing = F::position},
+          {.cursor = OUT}}},
         {"failed size query keeps the applied state",
          {{.cursor = IN, .sets = {CATCH}}, {.cursor = OUT, .failing = F::size}, {.cursor = IN}}},
         {"failed setter counts as applied and is not retried",
-         {{.cursor = OUT, .failing = F::setter, .sets = {PASS}}, {.cursor = OUT}, {.cursor = IN, .sets = {CATCH}}}},
+         {{.cursor = OUT, .failing = F::setter, .sets = {PASS}},
+          {.cursor = OUT},
+          {.cursor = IN, .sets = {CATCH}}}},
         {"failed setter under the flag is not retried",
-         {{.flag_writes = {true}, .cursor = OUT, .failing = F::setter, .sets = {CATCH}}, {.cursor = OUT}}},
+         {{.flag_writes = {true}, .cursor = OUT, .failing = F::setter, .sets = {CATCH}},
+          {.cursor = OUT}}},
         {"the circle follows the live window size",
-         {{.cursor = {2472, 1634}, .size = {720, 840}, .sets = {CATCH}}, {.cursor = {2472, 1634}, .size = {240, 280}, .sets = {PASS}}}},
+         {{.cursor = {2472, 1634}, .size = {720, 840}, .sets = {CATCH}},
+          {.cursor = {2472, 1634}, .size = {240, 280}, .sets = {PASS}}}},
     };
 
     for (const auto& scenario : scenarios) {
@@ -111,8 +123,10 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
             SCOPED_TRACE("cycle " + std::to_string(i + 1));
             for (bool on : step.flag_writes) flag->store(on, std::memory_order_relaxed);
             const auto failed = pemi::fail("no answer");
-            shell.cursor = step.failing == F::cursor ? pemi::Result<CursorPoint>(failed) : step.cursor;
-            window->position = step.failing == F::position ? pemi::Result<Point>(failed) : Point{2112, 912};
+            shell.cursor =
+                step.failing == F::cursor ? pemi::Result<CursorPoint>(failed) : step.cursor;
+            window->position =
+                step.failing == F::position ? pemi::Result<Point>(failed) : Point{2112, 912};
             window->inner = step.failing == F::size ? pemi::Result<Extent>(failed) : step.size;
             window->ignore_answer = step.failing == F::setter ? pemi::Status(failed) : pemi::done();
             window->ignore_settings.clear();
@@ -136,8 +150,9 @@ TEST(Watcher, QueriesCursorPositionAndSizeInOrderOnlyWhileTheFlagIsFalse) {
     watcher.cycle();
     watcher.cycle();
     EXPECT_EQ(shell.cursor_queries, 2);
-    EXPECT_EQ(window->calls, (std::vector<std::string>{"outer_position", "inner_size", "set_ignore_cursor_events",
-                                                        "outer_position", "inner_size"}));
+    EXPECT_EQ(window->calls,
+              (std::vector<std::string>{"outer_position", "inner_size", "set_ignore_cursor_events",
+                                        "outer_position", "inner_size"}));
     EXPECT_EQ(watcher.applied(), pemi_pet::Applied::passing);
 
     flag->store(true);

@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     if (hashes.empty()) out << "    \"\",\n";
     out << "};\n\n}  // namespace\n\n"
         << "EmbeddedPage embedded_page() {\n"
-        << "    return {ASSETS, std::span<const std::string_view>(SCRIPT_HASHES, "
-        << hashes.size() << ")};\n}\n\n}  // namespace pemi\n";
+        << "    return {ASSETS, std::span<const std::string_view>(SCRIPT_HASHES, " << hashes.size()
+        << ")};\n}\n\n}  // namespace pemi\n";
 
     std::ofstream file(argv[2], std::ios::binary);
     file << out.str();

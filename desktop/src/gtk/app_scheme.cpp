@@ -11,7 +11,8 @@ namespace pemi::gtk {
 void answer_app_request(WebKitURISchemeRequest* request, const EmbeddedPage& page,
                         std::span<const config::Directive> policy) {
     const auto nonce = make_style_nonce();
-    auto answer = respond_to_request(webkit_uri_scheme_request_get_uri(request), page, policy, nonce);
+    auto answer =
+        respond_to_request(webkit_uri_scheme_request_get_uri(request), page, policy, nonce);
 
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));

@@ -21,9 +21,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(hand_view_to_driver), data);
-    g_signal_connect_swapped(session, "will-close",
-                             G_CALLBACK(+[](gpointer d) { close_pet_window(*static_cast<PetShell*>(d)); }),
-                             data);
+    g_signal_connect_swapped(
+        session, "will-close",
+        G_CALLBACK(+[](gpointer d) { close_pet_window(*static_cast<PetShell*>(d)); }), data);
 }
 
 }  // namespace

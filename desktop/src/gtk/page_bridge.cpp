@@ -64,7 +64,8 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
     std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(message), g_free);
     auto call = std::make_unique<PendingCall>(PendingCall{
         target, text.get(),
-        std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>(webkit_script_message_reply_ref(reply)),
+        std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>(
+            webkit_script_message_reply_ref(reply)),
         GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))))});
     g_idle_add_full(G_PRIORITY_DEFAULT, carry_out, call.release(), nullptr);
     return TRUE;

@@ -46,9 +46,9 @@ constexpr const char* CLEAR_UNTIL_LOADED =
     "body { visibility: hidden !important; }";
 
 void add_clear_until_loaded(WebKitUserContentManager* content) {
-    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-        CLEAR_UNTIL_LOADED, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER,
-        nullptr, nullptr);
+    WebKitUserStyleSheet* sheet =
+        webkit_user_style_sheet_new(CLEAR_UNTIL_LOADED, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, sheet);
     webkit_user_style_sheet_unref(sheet);
 }
@@ -86,15 +86,15 @@ WebKitWebContext* make_web_context(PetShell& pet) {
 WebKitUserContentManager* make_content_manager(PetShell& pet) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const std::string script(BRIDGE_SCRIPT);
-    WebKitUserScript* bridge = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* bridge =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
     add_clear_until_loaded(content);
     const std::string handler(BRIDGE_HANDLER);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content,
-                                                                           handler.c_str(), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
+                                                                           nullptr);
     g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(),
                      G_CALLBACK(on_page_message), &*pet.bridge);
     return content;
@@ -104,8 +104,8 @@ WebKitUserContentManager* make_content_manager(PetShell& pet) {
 
 void make_web_view(PetShell& pet) {
     GObjectPtr<WebKitWebContext> web(make_web_context(pet));
-    pet.bridge.emplace(BridgeTarget{nullptr, std::string(pet.context.window.label),
-                                    *pet.pet_window, pet.app, pet.context.capability});
+    pet.bridge.emplace(BridgeTarget{nullptr, std::string(pet.context.window.label), *pet.pet_window,
+                                    pet.app, pet.context.capability});
     GObjectPtr<WebKitUserContentManager> content(make_content_manager(pet));
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_webgl(settings.get(), TRUE);
@@ -123,9 +123,9 @@ void make_web_view(PetShell& pet) {
     g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), nullptr);
     gtk_drag_dest_unset(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
-    g_signal_connect_swapped(view, "close",
-                             G_CALLBACK(+[](gpointer d) { close_pet_window(*static_cast<PetShell*>(d)); }),
-                             &pet);
+    g_signal_connect_swapped(
+        view, "close",
+        G_CALLBACK(+[](gpointer d) { close_pet_window(*static_cast<PetShell*>(d)); }), &pet);
     gtk_container_add(GTK_CONTAINER(pet.window), view);
     webkit_web_view_load_uri(pet.view, page_uri(pet.context).c_str());
 }

@@ -1,8 +1,8 @@
 #include "shell/assets.hpp"
 
-#include <algorithm>
-
 #include <brotli/decode.h>
+
+#include <algorithm>
 
 namespace pemi {
 

@@ -79,8 +79,7 @@ CommandResult window_op(const BridgeCall& call, Window& window) {
 }  // namespace
 
 CommandResult handle_bridge_message(std::string_view message, std::string_view label,
-                                    Window& window, const App& app,
-                                    const Capability& capability) {
+                                    Window& window, const App& app, const Capability& capability) {
     auto call = parse_bridge_call(message);
     if (!call) return call.error();
     if (call->op == INVOKE_OP) return invoke(call->args, app);

@@ -10,7 +10,6 @@ namespace pemi {
 // operations only when the capability grants them, commands through the
 // application's table. Runs on the UI thread.
 CommandResult handle_bridge_message(std::string_view message, std::string_view label,
-                                    Window& window, const App& app,
-                                    const Capability& capability);
+                                    Window& window, const App& app, const Capability& capability);
 
 }  // namespace pemi

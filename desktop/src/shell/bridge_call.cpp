@@ -13,7 +13,8 @@ constexpr double MAX_LOGICAL_SIZE = 1 << 16;
 
 Result<std::int32_t> int32_field(const json& args, const char* name) {
     const auto field = args.find(name);
-    if (field == args.end() || !field->is_number()) return fail(std::string("missing number ") + name);
+    if (field == args.end() || !field->is_number())
+        return fail(std::string("missing number ") + name);
     const double value = field->get<double>();
     if (!std::isfinite(value) || value != std::trunc(value) ||
         value < std::numeric_limits<std::int32_t>::min() ||
@@ -24,7 +25,8 @@ Result<std::int32_t> int32_field(const json& args, const char* name) {
 
 Result<double> size_field(const json& args, const char* name) {
     const auto field = args.find(name);
-    if (field == args.end() || !field->is_number()) return fail(std::string("missing number ") + name);
+    if (field == args.end() || !field->is_number())
+        return fail(std::string("missing number ") + name);
     const double value = field->get<double>();
     if (!std::isfinite(value) || value < 1 || value > MAX_LOGICAL_SIZE)
         return fail(std::string(name) + " is out of range");

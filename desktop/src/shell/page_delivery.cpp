@@ -26,7 +26,8 @@ AssetResponse respond_to_request(std::string_view uri, const EmbeddedPage& page,
     if (!asset) return not_found();
     auto text = decompress(*asset);
     if (!text) return {500, "text/plain", "asset unavailable", std::nullopt};
-    if (asset->key != PAGE_KEY) return {200, std::string(asset->content_type), std::move(*text), std::nullopt};
+    if (asset->key != PAGE_KEY)
+        return {200, std::string(asset->content_type), std::move(*text), std::nullopt};
     insert_style_nonce(*text, style_nonce);
     return {200, std::string(asset->content_type), std::move(*text),
             compose_policy(policy, page.script_hashes, style_nonce)};
