@@ -13,7 +13,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPage, shutdown } from '../../tests/browser/lib/harness.mjs';
-import { controllableVisibility } from '../../tests/browser/orb-gl.mjs';
+import { controllableVisibility } from '../../tests/browser/lib/orb-gl.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const PROBE = await readFile(path.join(HERE, 'probe.js'), 'utf8');

@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
 import { openPage, shutdown, ARTIFACTS_DIR } from './lib/harness.mjs';
-import { pauseClock } from './orb-gl.mjs';
-import { readPng, pixel, coreBox, countIn, isInk, specks, meanDiff } from './orb-pixels.mjs';
+import { pauseClock, seededRandom, runUntil } from './lib/orb-gl.mjs';
+import { readPng, pixel, coreBox, countIn, isInk, specks, meanDiff } from './lib/orb-pixels.mjs';
 
 after(shutdown);
 
@@ -35,14 +35,16 @@ async function picture(page, name) {
 }
 
 async function petPage(storage) {
-  const opened = await openPage({ query: '?pet', clock: true, storage: { ...OPAQUE, ...storage } });
+  const opened = await openPage({
+    query: '?pet', clock: true, storage: { ...OPAQUE, ...storage }, initScripts: [seededRandom],
+  });
   await pauseClock(opened.page);
   return opened;
 }
 
 test('pet preview: a centred orb on a transparent window, with a face, a grin and a burst', async () => {
   const { page, close } = await petPage({ 'talvek:pet:rec': 78 });
-  await page.clock.runFor(11000); // the start greeting has come and gone
+  await runUntil(page, 12000); // the start greeting has come and gone
   const rest = await picture(page, 'rest');
   const { cx, cy } = rest.box;
   await page.mouse.click(cx, cy);
@@ -76,7 +78,7 @@ test('a low mood yawns: shut eyes and a wide open mouth', async () => {
   await page.clock.runFor(9000);
   const low = await picture(page, 'low');
   // The first yawn is due 12 s after the page's time origin and peaks 0.7 to 1.1 s in.
-  await page.clock.runFor(12900 - (await page.evaluate(() => performance.now())));
+  await runUntil(page, 12900);
   const yawn = await picture(page, 'yawn');
   await close();
   assert.ok(yawn.mouth > low.mouth * 3, `yawning mouth ${yawn.mouth} vs ${low.mouth}`);
@@ -87,7 +89,7 @@ test('each skin looks distinct', async () => {
   const shots = {};
   for (const skin of ['orb', 'orb', 'fuzzy', 'jelly']) {
     const { page, close } = await petPage({ 'talvek:pet:skin': skin });
-    await page.clock.runFor(11000);
+    await runUntil(page, 12000);
     const key = skin in shots ? `${skin}-again` : skin;
     shots[key] = await picture(page, `skin-${key}`);
     await close();

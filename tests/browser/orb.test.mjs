@@ -1,7 +1,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage, shutdown, readStorage } from './lib/harness.mjs';
-import { instrumentGL, controllableVisibility, glCounts, rendersDuring, pauseClock } from './orb-gl.mjs';
+import { instrumentGL, controllableVisibility, glCounts, rendersDuring, pauseClock } from './lib/orb-gl.mjs';
 
 after(shutdown);
 

@@ -62,3 +62,22 @@ export async function pauseClock(page) {
     }
   }
 }
+
+// Init script: the page's Math.random becomes a fixed sequence, so two loads
+// place the motes and schedule the blinks alike.
+export function seededRandom() {
+  let seed = 0x5eed;
+  Math.random = () => {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// Runs the paused fake clock until the page's own clock reads `ms`, so every
+// load is pictured at the same breathing and pulse phase.
+export async function runUntil(page, ms) {
+  const now = await page.evaluate(() => performance.now());
+  if (ms > now) await page.clock.runFor(Math.round(ms - now));
+}
