@@ -16,10 +16,7 @@ describe('the orb in the real shell', () => {
 
   before(async () => {
     xsession = await XSession.start({ compositor: true });
-    desktop = await waitFor('the compositor to paint the desktop', async () => {
-      const pixels = await xsession.pixels();
-      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
-    });
+    desktop = await xsession.paintedDesktop();
     home = await storageHome();
     session = await openPet(xsession, { env: home.env });
   });

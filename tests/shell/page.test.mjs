@@ -12,11 +12,7 @@ describe('the page inside the shell', () => {
 
   before(async () => {
     xsession = await XSession.start({ compositor: true });
-    // xcompmgr paints the root once it is up; until then the screen reads black.
-    desktopBefore = await waitFor('the compositor to paint the desktop', async () => {
-      const pixels = await xsession.pixels();
-      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
-    });
+    desktopBefore = await xsession.paintedDesktop();
     home = await storageHome();
     session = await openPet(xsession, { env: home.env });
   });

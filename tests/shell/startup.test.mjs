@@ -9,10 +9,7 @@ const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 test('the window shows no dark box while the page starts', async () => {
   const xsession = await XSession.start({ compositor: true });
   try {
-    const desktop = await waitFor('the compositor to paint the desktop', async () => {
-      const pixels = await xsession.pixels();
-      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
-    });
+    const desktop = await xsession.paintedDesktop();
     const desktopLuma = luma(desktop.at(2, 2));
     const pet = xsession.spawn(PET_BINARY, [], { env: await xsession.privateHomes() });
 

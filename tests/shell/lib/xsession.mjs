@@ -181,6 +181,14 @@ export class XSession {
     return { at: (x, y) => [...stdout.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)] };
   }
 
+  // The screen once the compositor has painted the desktop; until then it reads black.
+  async paintedDesktop() {
+    return waitFor('the compositor to paint the desktop', async () => {
+      const pixels = await this.pixels();
+      return pixels.at(0, 0).some((channel) => channel > 0) && pixels;
+    });
+  }
+
   // Properties of a window as xprop prints them.
   async properties(id, ...names) {
     return (await this.run('xprop', ['-id', String(id), ...names])).stdout;
