@@ -11,11 +11,25 @@ using nlohmann::json;
 // Larger than any desktop, small enough that the toolkit's int arithmetic holds.
 constexpr double MAX_LOGICAL_SIZE = 1 << 16;
 
-Result<std::int32_t> int32_field(const json& args, const char* name) {
+Result<double> number_field(const json& args, const char* name) {
     const auto field = args.find(name);
     if (field == args.end() || !field->is_number())
         return fail(std::string("missing number ") + name);
-    const double value = field->get<double>();
+    return field->get<double>();
+}
+
+// An absent or null member counts as an empty object.
+Result<json> object_field(const json& parent, const char* name, const char* what) {
+    const auto field = parent.find(name);
+    if (field == parent.end() || field->is_null()) return json::object();
+    if (!field->is_object()) return fail(std::string(what) + " must be an object");
+    return *field;
+}
+
+Result<std::int32_t> int32_field(const json& args, const char* name) {
+    const auto number = number_field(args, name);
+    if (!number) return number.error();
+    const double value = *number;
     if (!std::isfinite(value) || value != std::trunc(value) ||
         value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max())
@@ -24,10 +38,9 @@ Result<std::int32_t> int32_field(const json& args, const char* name) {
 }
 
 Result<double> size_field(const json& args, const char* name) {
-    const auto field = args.find(name);
-    if (field == args.end() || !field->is_number())
-        return fail(std::string("missing number ") + name);
-    const double value = field->get<double>();
+    const auto number = number_field(args, name);
+    if (!number) return number.error();
+    const double value = *number;
     if (!std::isfinite(value) || value < 1 || value > MAX_LOGICAL_SIZE)
         return fail(std::string(name) + " is out of range");
     return value;
@@ -40,12 +53,9 @@ Result<BridgeCall> parse_bridge_call(std::string_view message) {
     if (parsed.is_discarded() || !parsed.is_object()) return fail("message is not a JSON object");
     const auto op = parsed.find("op");
     if (op == parsed.end() || !op->is_string()) return fail("message has no op");
-    json args = json::object();
-    if (const auto given = parsed.find("args"); given != parsed.end() && !given->is_null()) {
-        if (!given->is_object()) return fail("args must be an object");
-        args = *given;
-    }
-    return BridgeCall{op->get<std::string>(), std::move(args)};
+    auto args = object_field(parsed, "args", "args");
+    if (!args) return args.error();
+    return BridgeCall{op->get<std::string>(), std::move(*args)};
 }
 
 Result<Point> position_args(const json& args) {
@@ -67,12 +77,9 @@ Result<LogicalSize> size_args(const json& args) {
 Result<Invocation> invocation_args(const json& args) {
     const auto command = args.find("command");
     if (command == args.end() || !command->is_string()) return fail("missing command name");
-    json command_args = json::object();
-    if (const auto given = args.find("args"); given != args.end() && !given->is_null()) {
-        if (!given->is_object()) return fail("command args must be an object");
-        command_args = *given;
-    }
-    return Invocation{command->get<std::string>(), std::move(command_args)};
+    auto command_args = object_field(args, "args", "command args");
+    if (!command_args) return command_args.error();
+    return Invocation{command->get<std::string>(), std::move(*command_args)};
 }
 
 }  // namespace pemi
