@@ -57,20 +57,33 @@ test('clicks pass through the window except over the orb, or everywhere while in
   for (const screen of SCREENS) await t.test(screen.note, () => clickThrough(screen));
 });
 
+// A window underneath the pet that reports every button press it gets. On a
+// busy machine its first start now and then never shows; a second one does.
+async function windowBelow(xsession, screen) {
+  for (let attempt = 1; ; attempt++) {
+    const below = xsession.spawn('xev', ['-geometry', `${screen.width}x${screen.height}+0+0`, '-event', 'button', '-name', 'below'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    const id = await waitFor('the window below', async () => {
+      if (below.exitCode !== null) return 'exited';
+      return (await xsession.windowsNamed('below'))[0];
+    }, { limitMs: 10000 }).catch(() => null);
+    if (id && id !== 'exited') return { below, id };
+    below.kill();
+    if (attempt === 2) throw new Error(`the window below did not show (xev ${below.exitCode === null ? 'running' : `exited ${below.exitCode}`})`);
+  }
+}
+
 async function clickThrough({ screen, env }) {
   const xsession = await XSession.start(screen);
   let pet;
   try {
-    // A window underneath the pet that reports every button press it gets.
-    const below = xsession.spawn('xev', ['-geometry', `${screen.width}x${screen.height}+0+0`, '-event', 'button', '-name', 'below'], {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
+    const { below, id: belowId } = await windowBelow(xsession, screen);
     let belowText = '';
     below.stdout.setEncoding('utf8');
     below.stdout.on('data', (chunk) => {
       belowText += chunk;
     });
-    const belowId = await waitFor('the window below', async () => (await xsession.windowsNamed('below'))[0]);
 
     pet = await PetSession.start(xsession, PET_BINARY, { env });
     const id = await petWindow(xsession);

@@ -89,21 +89,29 @@ export class XSession {
     const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
     try {
-      const manager = session.spawn('openbox', ['--sm-disable'], { stdio: ['ignore', 'ignore', 'pipe'] });
-      let managerErrors = '';
-      manager.stderr.setEncoding('utf8').on('data', (text) => (managerErrors += text));
-      await waitFor('the window manager', async () => {
-        if (manager.exitCode !== null) throw new Error(`openbox exited ${manager.exitCode}: ${managerErrors}`);
-        const { stdout } = await session.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
-        return stdout.includes('window id');
-      }).catch((error) => {
-        throw new Error(`${error.message} ${managerErrors}`);
-      });
+      await session.#startWindowManager();
       if (compositor) session.spawn('xcompmgr', []);
       return session;
     } catch (error) {
       await session.close();
       throw error;
+    }
+  }
+
+  // openbox now and then exits at once on a busy machine, saying nothing; a
+  // second start goes through.
+  async #startWindowManager(attempts = 3) {
+    for (let attempt = 1; ; attempt++) {
+      const manager = this.spawn('openbox', ['--sm-disable'], { stdio: ['ignore', 'ignore', 'pipe'] });
+      let managerErrors = '';
+      manager.stderr.setEncoding('utf8').on('data', (text) => (managerErrors += text));
+      const state = await waitFor('the window manager', async () => {
+        if (manager.exitCode !== null) return 'exited';
+        const { stdout } = await this.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+        return stdout.includes('window id') && 'running';
+      });
+      if (state === 'running') return;
+      if (attempt === attempts) throw new Error(`openbox exited ${manager.exitCode}: ${managerErrors}`);
     }
   }
 
