@@ -8,21 +8,21 @@ export function requestBody(wearable, recovery, fedMetrics) {
   return JSON.stringify({ wearable, metrics });
 }
 
-const filled = (s) => typeof s === 'string' && s !== '';
+export const nonEmpty = (s) => typeof s === 'string' && s !== '';
 
 export function buildLines(b) {
   const lines = [];
-  if (filled(b.summary)) lines.push(b.summary);
-  if (filled(b.recommendation)) lines.push('What I\'d do — ' + b.recommendation);
-  if (filled(b.reassurance)) lines.push('Don\'t sweat — ' + b.reassurance);
-  if (Array.isArray(b.observations)) for (const o of b.observations) if (filled(o)) lines.push(o);
+  if (nonEmpty(b.summary)) lines.push(b.summary);
+  if (nonEmpty(b.recommendation)) lines.push('What I\'d do — ' + b.recommendation);
+  if (nonEmpty(b.reassurance)) lines.push('Don\'t sweat — ' + b.reassurance);
+  if (Array.isArray(b.observations)) for (const o of b.observations) if (nonEmpty(o)) lines.push(o);
   return lines;
 }
 
 // Leading emoji, punctuation and spaces go; only ASCII letters, digits and underscore stop
 // the stripping (so an accented first letter goes too).
 export function greetingPrefix(greeting) {
-  if (!filled(greeting)) return '';
+  if (!nonEmpty(greeting)) return '';
   return greeting.replace(/^\W+/, '').trim() + ' — ';
 }
 
@@ -70,7 +70,7 @@ export const DEVICE_NAMES = {
 
 // The name shown after "reading your", or '' for the plain companion label.
 export function deviceShownName(name) {
-  if (!filled(name)) return '';
+  if (!nonEmpty(name)) return '';
   const key = name.toLowerCase();
   return Object.prototype.hasOwnProperty.call(DEVICE_NAMES, key) ? DEVICE_NAMES[key] : name;
 }

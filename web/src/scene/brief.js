@@ -8,7 +8,7 @@ import { bump } from './activity.js';
 import { celebrate, offerActionSoon } from './poke.js';
 import { LINES, pick } from '../lib/lines.js';
 import {
-  requestBody, buildLines, greetingPrefix, actionsOf, sourceBadge, deviceShownName,
+  requestBody, buildLines, greetingPrefix, nonEmpty, actionsOf, sourceBadge, deviceShownName,
 } from '../lib/brief-lines.js';
 
 const DEBOUNCE_MS = 550;
@@ -68,8 +68,6 @@ function applyBrief(b, reason) {
   celebrateIfQueued();
   offerActionSoon(0);
 }
-
-const nonEmpty = (s) => typeof s === 'string' && s !== '';
 
 // The celebration's line replaces the greeting at once.
 function celebrateIfQueued() {
