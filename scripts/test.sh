@@ -2,6 +2,10 @@
 # Builds Pemi and runs every test layer: the shell's unit tests (CTest), the
 # page's pure logic (node), the page in Chromium, and the real binary under
 # Xvfb. Runs all layers even when one fails; exits non-zero if any failed.
+#
+# Every layer has an overall time limit and every test one of its own, so a
+# stuck test fails with a message instead of running on. Each layer's duration
+# is printed at the end.
 set -uo pipefail
 
 cd "$(dirname "$0")/.."
@@ -9,30 +13,58 @@ cd "$(dirname "$0")/.."
 # PEMI_BUILD_DIR lets parallel checkouts or CI jobs keep their builds apart.
 BUILD_DIR=${PEMI_BUILD_DIR:-build}
 
-./scripts/install-deps.sh || exit 1
-
-echo "== build"
-node web/build.mjs || exit 1
-cmake -S desktop -B "$BUILD_DIR" || exit 1
-cmake --build "$BUILD_DIR" -j "$(nproc)" || exit 1
-
 failed=()
-layer() {
-  local name=$1
-  shift
+durations=()
+
+# step NAME LIMIT_SECONDS COMMAND...: runs one step under its time limit in a
+# process group of its own (timeout makes one), so the limit reaches every
+# process the step started (browsers, X servers), and whatever a step leaves
+# behind is stopped when it ends.
+step() {
+  local name=$1 limit=$2
+  shift 2
   echo
   echo "== $name"
-  "$@" || failed+=("$name")
+  local started=$SECONDS status=0
+  timeout --kill-after=20 "$limit" "$@" &
+  local group=$!
+  wait "$group" || status=$?
+  kill -KILL -- "-$group" 2>/dev/null
+  local took=$((SECONDS - started))
+  durations+=("$(printf '%-20s %4d:%02d' "$name" $((took / 60)) $((took % 60)))")
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "!! $name did not finish within $((limit / 60)) minutes and was stopped"
+  fi
+  [ "$status" -eq 0 ] || failed+=("$name")
+  return "$status"
 }
 
-layer "shell unit tests" ctest --test-dir "$BUILD_DIR" --output-on-failure
-layer "page logic" node --test tests/web-unit/
-layer "page in Chromium" node --test --test-concurrency=1 tests/browser/
-layer "real shell" env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" node --test --test-concurrency=1 tests/shell/
+summary() {
+  echo
+  echo "== durations"
+  printf '  %s\n' "${durations[@]}"
+  echo
+  if [ "${#failed[@]}" -gt 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+  fi
+  echo "all test layers passed"
+}
 
-echo
-if [ "${#failed[@]}" -gt 0 ]; then
-  echo "FAILED: ${failed[*]}"
-  exit 1
-fi
-echo "all test layers passed"
+# node's runner: a file whose tests are done ends even if something it opened
+# is still listening. Its --test-timeout limits each test and also each test
+# file as a whole, so it is set per layer with room for the longest file.
+NODE_TEST=(node --test --test-force-exit --test-concurrency=1)
+
+step "install" 1800 ./scripts/install-deps.sh || summary
+step "build" 1800 bash -c "
+  node web/build.mjs &&
+  cmake -S desktop -B '$BUILD_DIR' &&
+  cmake --build '$BUILD_DIR' -j '$(nproc)'" || summary
+
+step "shell unit tests" 300 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 60
+step "page logic" 300 node --test --test-force-exit --test-timeout=60000 tests/web-unit/
+step "page in Chromium" 1800 "${NODE_TEST[@]}" --test-timeout=300000 tests/browser/
+step "real shell" 1800 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=300000 tests/shell/
+
+summary

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBriefService, openServed, deadOrigin, state, bubble, waitForBubble } from './lib/service-page.mjs';
-import { screenshot } from './lib/harness.mjs';
+import { screenshot, advance } from './lib/harness.mjs';
 
 const GREET = ['Hey you. Good to see you check in.', 'I\'m Pemi. I sit here and watch your baseline.', 'Whenever you\'re ready. No rush, ever.'];
 const POKE = ['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'];
@@ -44,7 +44,7 @@ test('the load brief greets with the prefix and summary and sets the badge; fail
     await settled(page);
     const atLoad = await bubble(page);
     const got = { badge: await badge(page), requests: svc.requests.map((r) => r.body) };
-    await page.clock.runFor(3999);
+    await advance(page, 3999, 0);
     const before4s = await bubble(page);
     await page.clock.runFor(1);
     const after4s = await bubble(page);
@@ -71,7 +71,7 @@ test('the load brief greets with the prefix and summary and sets the badge; fail
 test('with the service unreachable the badge says offline and the fallback greets at 4000 ms', async () => {
   const { page, errors, close } = await openServed(await deadOrigin(), { query: '?pet', clock: true });
   await settled(page);
-  await page.clock.runFor(3999);
+  await advance(page, 3999, 0);
   const early = await bubble(page);
   await page.clock.runFor(1);
   const greeted = await bubble(page);
@@ -149,8 +149,9 @@ test('the proactive offer comes 3.6 s after the greeting, waits while a line is 
       await tapOrb(page);
     }
     const seen = [];
+    // One frame a step: the offer waits on timers and the bubble's end time only.
     for (let t = pokeFirst ? 1000 : 0; t < 15000; t += 100) {
-      await page.clock.runFor(100);
+      await page.clock.fastForward(100);
       const b = await bubble(page);
       if (b.shown && b.text === OFFER) {
         seen.push(t + 100);

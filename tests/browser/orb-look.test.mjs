@@ -2,7 +2,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
-import { openPage, shutdown, ARTIFACTS_DIR } from './lib/harness.mjs';
+import { openPage, shutdown, ARTIFACTS_DIR, advance } from './lib/harness.mjs';
 import { pauseClock, seededRandom, runUntil } from './lib/orb-gl.mjs';
 import { readPng, pixel, coreBox, countIn, isInk, specks, meanDiff } from './lib/orb-pixels.mjs';
 
@@ -50,7 +50,7 @@ test('pet preview: a centred orb on a transparent window, with a face, a grin an
   await page.mouse.click(cx, cy);
   await page.clock.runFor(300);
   const grin = await picture(page, 'grin');
-  await page.clock.runFor(8000);
+  await advance(page, 8000); // the poke's line has come and gone
   const before = await picture(page, 'before-burst');
   await page.mouse.move(cx, cy);
   await page.mouse.wheel(0, -100); // 78 -> 82 climbs into the rested band and celebrates
@@ -75,7 +75,7 @@ test('pet preview: a centred orb on a transparent window, with a face, a grin an
 
 test('a low mood yawns: shut eyes and a wide open mouth', async () => {
   const { page, close } = await petPage({ 'talvek:pet:rec': 30 });
-  await page.clock.runFor(9000);
+  await advance(page, 9000);
   const low = await picture(page, 'low');
   // The first yawn is due 12 s after the page's time origin and peaks 0.7 to 1.1 s in.
   await runUntil(page, 12900);

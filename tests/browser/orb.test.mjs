@@ -1,7 +1,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, shutdown, readStorage } from './lib/harness.mjs';
-import { instrumentGL, controllableVisibility, glCounts, rendersDuring, pauseClock } from './lib/orb-gl.mjs';
+import { openPage, shutdown, readStorage, advance } from './lib/harness.mjs';
+import { SKINS } from '../../web/src/lib/skins.js';
+import {
+  instrumentGL, controllableVisibility, glCounts, rendersDuring, pauseClock, seededRandom,
+} from './lib/orb-gl.mjs';
 
 after(shutdown);
 
@@ -11,21 +14,21 @@ const petState = (page, expr) => page.evaluate(`(() => { const S = window.__PEMI
 
 test('the first rendered frame already shows the stored skin', async () => {
   const rows = [
-    // stored value, skin on the first frame, glass, fuzz
-    [undefined, 'orb', 0, 0],
-    ['jelly', 'jelly', 0.8, 0],
-    ['fuzzy', 'fuzzy', 0, 0.9],
-    ['spiky', 'orb', 0, 0],
-    [{ raw: '{not json' }, 'orb', 0, 0],
+    // stored value, skin on the first frame
+    [undefined, 'orb'],
+    ['jelly', 'jelly'],
+    ['fuzzy', 'fuzzy'],
+    ['spiky', 'orb'],
+    [{ raw: '{not json' }, 'orb'],
   ];
-  for (const [stored, skinName, uGlass, uFuzz] of rows) {
+  for (const [stored, skinName] of rows) {
     const storage = stored === undefined ? {} : { 'talvek:pet:skin': stored };
     const { page, errors, close } = await openPage({ storage, initScripts: [instrumentGL] });
     await page.waitForFunction(() => window.__orbGL.renders > 0);
     const { firstFrame } = await glCounts(page);
     const kept = (await readStorage(page))['talvek:pet:skin'];
     await close();
-    assert.deepEqual(firstFrame, { skinName, uGlass, uFuzz }, JSON.stringify(stored));
+    assert.deepEqual(firstFrame, { skinName, ...SKINS[skinName] }, JSON.stringify(stored));
     assert.equal(kept, JSON.stringify(skinName), 'the skin key holds the applied skin');
     assert.deepEqual(errors, []);
   }
@@ -37,7 +40,7 @@ test('render rate: 60, then 8 after two idle minutes, 60 again on one pointer mo
   const rates = {};
   rates.start = (await rendersDuring(page, 2000)) / 2;
   // Let the start greeting come and go: a bubble on show keeps the full rate.
-  await page.clock.runFor(10000);
+  await page.clock.fastForward(10000);
   await page.clock.fastForward(TWO_MINUTES);
   rates.idle = (await rendersDuring(page, 2000)) / 2;
   await page.mouse.move(40, 40);
@@ -58,6 +61,21 @@ test('render rate: 60, then 8 after two idle minutes, 60 again on one pointer mo
   assert.ok(rates.shownAgain >= 58, `shown again ${rates.shownAgain}`);
 });
 
+test('at rest the face texture is uploaded only while the eyes blink', async () => {
+  const { page, close } = await openPage({ query: '?pet', clock: true, initScripts: [instrumentGL, seededRandom] });
+  await pauseClock(page);
+  // The greeting comes and goes and the mood settles onto the face.
+  await advance(page, 12000, 3000);
+  const before = await glCounts(page);
+  await page.clock.runFor(12000);
+  const after = await glCounts(page);
+  await close();
+  const uploads = after.faceUploads - before.faceUploads;
+  const resting = after.restingUploads - before.restingUploads;
+  assert.ok(uploads > 0, 'the eyes blinked, and each blink redrew the face');
+  assert.equal(resting, 0, `uploads between blinks (of ${uploads})`);
+});
+
 test('controls reveal and presence opacity are pet-mode only and follow the idle clock', async () => {
   for (const query of ['?pet', '']) {
     const { page, close } = await openPage({ query, clock: true, initScripts: [instrumentGL] });
@@ -69,11 +87,11 @@ test('controls reveal and presence opacity are pet-mode only and follow the idle
     await page.mouse.move(30, 30);
     await page.clock.runFor(100);
     const moved = await look();
-    await page.clock.runFor(3800);
+    await page.clock.fastForward(3800);
     const before4s = await look();
     await page.clock.runFor(200);
     const after4s = await look();
-    await page.clock.runFor(30000);
+    await advance(page, 30000); // the last two seconds of frames let the fade settle
     const faded = await look();
     await close();
 
@@ -93,7 +111,7 @@ test('reduced motion keeps 60 motes and no drift', async () => {
     await pauseClock(page);
     let furthest = 0;
     for (let i = 0; i < 8; i++) {
-      await page.clock.runFor(700);
+      await advance(page, 700, 100);
       const [x, y] = await petState(page, 'S.pet.position.toArray()');
       furthest = Math.max(furthest, Math.hypot(x, y));
     }

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBriefService, openServed, state } from './lib/service-page.mjs';
+import { advance } from './lib/harness.mjs';
 
 const svc = useBriefService({ mode: 'live' });
 
@@ -102,7 +103,7 @@ test('a browser drag moves the orb inside its box and leaves it where dropped', 
   ];
   for (const [x, y, [wx, wy]] of rows) {
     await page.evaluate(() => window.__PEMI_DEBUG__.S.home.set(0, 0));
-    await page.clock.runFor(2000);
+    await advance(page, 2000, 1000);
     await page.mouse.move(cx, cy);
     await page.mouse.down();
     await page.mouse.move(x, y, { steps: 4 });

@@ -5,9 +5,9 @@ import path from 'node:path';
 import { XSession, PET_BINARY, REPO_DIR, TAMPERED_BINARY, sleep, waitFor } from './lib/xsession.mjs';
 import { PetSession } from './lib/webdriver.mjs';
 
-// The page tucks the window itself once it boots. The build whose first page
-// script fails its hash runs no page code, so it shows where the shell alone
-// puts the window.
+// Once it boots the page may move and resize the window itself. The build
+// whose first page script fails its hash runs no page code, so it shows where
+// the shell alone puts the window.
 const SHELL_ONLY_BINARY = TAMPERED_BINARY;
 const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
 // Several watcher periods: long enough for the watcher to have looked at a
@@ -92,9 +92,7 @@ async function clickThrough({ screen, env }) {
       window.__presses = 0;
       window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
     `);
-    // Pinned, the pet cannot set off on an idle stroll between two clicks.
-    await pet.execute('window.Pemi?.setFrozen?.(true);');
-    // The page tucks the window at boot; wait until it rests.
+    // Wait until the window rests wherever the start put it.
     let resting = await xsession.geometry(id);
     await waitFor('the window to rest', async () => {
       await sleep(300);

@@ -100,8 +100,8 @@ describe('the page inside the shell', () => {
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
     const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-pet.png');
     let seen;
-    // The first frames take a while in software GL, and the page resizes and
-    // tucks its window as it boots: wait for the settled picture.
+    // The first frames take a while in software GL, and the window may still
+    // move as the page boots: wait for the settled picture.
     const settled = await waitFor('the orb on a see-through window', async () => {
       const { x, y, width, height } = await xsession.geometry(id);
       const pixels = await xsession.pixels();

@@ -25,7 +25,6 @@ test('a click on the orb pokes, and the line appears in the bubble above the orb
     pet = await PetSession.start(xsession, PET_BINARY);
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
     await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
-    await pet.execute('window.Pemi?.setFrozen?.(true);');
     // Let the start greeting come and go, so the next line is the poke's.
     await waitFor('the greeting', async () => (await bubbleState(pet)).shown);
     await waitFor('the greeting to end', async () => !(await bubbleState(pet)).shown);

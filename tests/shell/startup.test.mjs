@@ -22,14 +22,17 @@ test('the window shows no dark box while the page starts', async () => {
       win = await xsession.geometry(id);
       const screen = await xsession.pixels();
       const at = (dx, dy) => luma(screen.at(win.x + dx, win.y + dy));
-      samples.push({ corner: at(4, 4), centre: at(win.width / 2 - 60, win.height / 2) });
       // The orb's lit rim lies left of the centre along the middle row.
-      return samples.at(-1).centre > desktopLuma + 20 || samples.at(-1).centre < desktopLuma - 20;
+      const centre = at(win.width / 2 - 60, win.height / 2);
+      const drawn = Math.abs(centre - desktopLuma) > 20;
+      samples.push({ corner: at(4, 4), drawn });
+      return drawn;
     }, { limitMs: 40000, everyMs: 20 });
 
     const darkCorners = samples.filter(({ corner }) => corner < desktopLuma - 30);
     assert.deepEqual(darkCorners, [], `corner samples darker than the desktop (${desktopLuma.toFixed(0)}) while starting`);
-    assert.ok(samples.length >= 1);
+    const beforeOrb = samples.filter(({ drawn }) => !drawn).length;
+    assert.ok(beforeOrb > 0, 'the window was watched while it started, before the orb was drawn');
   } finally {
     await xsession.close();
   }

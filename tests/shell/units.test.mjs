@@ -5,7 +5,7 @@ import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib
 
 // The bridge speaks physical pixels for positions, sizes and monitors and
 // takes the size to set in logical pixels. The build whose scene script is
-// refused keeps the page from moving or resizing the window on its own.
+// refused runs no page code that could move or resize the window meanwhile.
 test('the bridge answers in physical pixels and sets sizes in logical ones', async (t) => {
   const cases = [
     { note: 'scale 1', scale: 1, screen: { width: 1280, height: 800 } },

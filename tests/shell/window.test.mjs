@@ -15,8 +15,9 @@ const listening = (port) =>
     socket.on('error', () => resolve(false));
   });
 
-// The page resizes its window once it boots; the build whose first page
-// script fails its hash runs none, so it shows the window as the shell makes it.
+// Once it boots the page may resize its window; the build whose first page
+// script fails its hash runs no page code, so it shows the window as the
+// shell makes it.
 // The inspector variables would open a debugging port in any WebKitGTK
 // program; the web context, and with it such a port, exists before the window.
 test('the pet window is declared transparent, undecorated, above and off the taskbar, with no inspector port', async () => {

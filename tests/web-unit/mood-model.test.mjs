@@ -63,11 +63,43 @@ test('data read rows', () => {
   for (const [r, start] of rows) assert.ok(synthLine(r).startsWith(start), `${r}: ${synthLine(r)}`);
 });
 
-test('lines use em dashes and plain apostrophes, and pick covers the list', () => {
-  const all = Object.values(LINES).flat();
-  assert.equal(all.length, 26);
-  assert.ok(all.every((l) => !/[\u2018\u2019\u2013]|--| - /.test(l)));
-  assert.equal(all.filter((l) => l.includes('—')).length, 3);
+// Every line exactly as Pemi says it: em dashes (U+2014), plain apostrophes.
+const SPOKEN = {
+  rested: [
+    'Slept deep. Body\'s got range today.',
+    'Green off your own line. Go use the room.',
+    'Recovered clean \u2014 you can afford to push.',
+  ],
+  steady: [
+    'Middle of your range. Ease in, then decide.',
+    'Not your ceiling, not your floor. Keep it honest.',
+    'Amber. Warm up longer than feels necessary.',
+  ],
+  low: [
+    'Running low. Rest counts as training.',
+    'Red day. No hero sets \u2014 I\'ve got you.',
+    'Depleted. Let\'s go gentle. Breathe with me?',
+  ],
+  poke: ['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'],
+  greet: [
+    'Hey you. Good to see you check in.',
+    'I\'m Pemi. I sit here and watch your baseline.',
+    'Whenever you\'re ready. No rush, ever.',
+  ],
+  up: ['Big climb off your own baseline today.', 'Real jump. The rest paid off.', 'Up and to the right. Go spend it.'],
+  remind: [
+    'Water first. You\'re probably behind already.',
+    'Screens down soon \u2014 protect tonight\'s sleep.',
+    'Stand up. Look out a window for a minute.',
+    'One slow breath with me? That\'s the whole ask.',
+    'Wind-down window\'s open. Ease off when you can.',
+    'You\'ve been strained a while. Okay to stop here.',
+    'Hydrate now. 6am-you says thanks.',
+  ],
+};
+
+test('every line is said word for word, and pick covers the list', () => {
+  assert.deepEqual(LINES, SPOKEN);
   const list = ['a', 'b', 'c'];
   assert.deepEqual([0, 0.34, 0.66, 0.9999].map((x) => pick(list, () => x)), ['a', 'b', 'b', 'c']);
 });

@@ -57,6 +57,21 @@ export const DEFAULT_SERVICE_ORIGIN = 'https://talvek.example';
 
 const pageDirs = new Map(); // service origin → promise of the built page directory
 let browserPromise = null;
+// Everything a test opened and may not have closed because it failed first:
+// shutdown() closes what is left, so a failing file still ends its process.
+const openHandles = new Set();
+
+// Registers `close` to run at shutdown unless the test ran it itself first.
+export function track(close) {
+  let closed = null;
+  const once = () => {
+    closed ??= Promise.resolve().then(close);
+    openHandles.delete(once);
+    return closed;
+  };
+  openHandles.add(once);
+  return once;
+}
 
 // The page built for this process with the debug hook (index.html +
 // three.min.js), one directory per service origin.
@@ -77,6 +92,7 @@ export function browser() {
 }
 
 export async function shutdown() {
+  await Promise.allSettled([...openHandles].map((close) => close()));
   if (browserPromise) await (await browserPromise).close();
   browserPromise = null;
   const dirs = await Promise.all(pageDirs.values());
@@ -110,11 +126,16 @@ export async function startServer(root, api = {}) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  // A listening socket alone never keeps a finished test file alive.
+  server.unref();
   const { port } = server.address();
   return {
     origin: `http://127.0.0.1:${port}`,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: track(() => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    }),
   };
 }
 
@@ -140,6 +161,18 @@ function send(res, { status = 200, json, text = '', headers = {} }) {
   res.end(isJson ? JSON.stringify(json) : text);
 }
 
+// Moves the paused fake clock on by `ms`, rendering only the last `framesMs`
+// of it frame by frame, so software WebGL does not draw every frame on the
+// way (its backlog would stall the next screenshot). Before that the clock
+// hops `hopMs` at a time: each hop renders one frame and fires the timers
+// that fell due, at most `hopMs` late.
+export async function advance(page, ms, framesMs = 2000, hopMs = 250) {
+  for (let left = Math.round(ms - framesMs); left > 0; left -= hopMs) {
+    await page.clock.fastForward(Math.min(hopMs, left));
+  }
+  await page.clock.runFor(Math.round(Math.min(ms, framesMs)));
+}
+
 export async function openPage(opts = {}) {
   const query = normaliseQuery(opts.query);
   const pet = new URLSearchParams(query).has('pet');
@@ -149,6 +182,7 @@ export async function openPage(opts = {}) {
     deviceScaleFactor: opts.deviceScaleFactor ?? 1,
     reducedMotion: opts.reducedMotion ? 'reduce' : 'no-preference',
   });
+  const closeContext = track(() => context.close());
   const server = opts.via === 'file' ? null : await startServer(dir, opts.api);
 
   if (opts.blockThree) await context.route('**/three.min.js', (route) => route.abort());
@@ -172,7 +206,7 @@ export async function openPage(opts = {}) {
     url,
     errors,
     async close() {
-      await context.close();
+      await closeContext();
       if (server) await server.close();
     },
   };

@@ -1,16 +1,25 @@
+import { advance } from './harness.mjs';
+
 // Test-side probe of the page's WebGL calls, installed before the page's
 // scripts: counts renders (each render clears the canvas once), face-texture
 // uploads (the 256 x 220 face canvas) and point draws by size. At the first
 // render it also notes the skin the scene shows.
 export function instrumentGL() {
-  const rec = { renders: 0, faceUploads: 0, points: {}, firstFrame: null };
+  // faceUploads: all of them; restingUploads: those made while the eyes were
+  // not blinking (a blink runs from the eyes' closing until they are nearly open).
+  const rec = { renders: 0, faceUploads: 0, restingUploads: 0, points: {}, firstFrame: null };
   window.__orbGL = rec;
   for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
     const clear = proto.clear;
     proto.clear = function (...args) {
       if (rec.renders === 0) {
         const S = window.__PEMI_DEBUG__?.S;
-        rec.firstFrame = S && { skinName: S.skinName, uGlass: S.uniforms.uGlass.value, uFuzz: S.uniforms.uFuzz.value };
+        const u = S?.uniforms;
+        rec.firstFrame = S && {
+          skinName: S.skinName,
+          disp: u.uDisp.value, freq: u.uFreq.value, fuzz: u.uFuzz.value, glass: u.uGlass.value,
+          squash: S.squashGain, wobble: S.wobbleGain, morph: S.morphGain,
+        };
       }
       rec.renders++;
       return clear.apply(this, args);
@@ -18,7 +27,11 @@ export function instrumentGL() {
     const texImage2D = proto.texImage2D;
     proto.texImage2D = function (...args) {
       const src = args[args.length - 1];
-      if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) rec.faceUploads++;
+      if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) {
+        rec.faceUploads++;
+        const face = window.__PEMI_DEBUG__?.S?.face;
+        if (face && face.openT === 1 && face.open >= 0.99) rec.restingUploads++;
+      }
       return texImage2D.apply(this, args);
     };
     const drawArrays = proto.drawArrays;
@@ -75,9 +88,9 @@ export function seededRandom() {
   };
 }
 
-// Runs the paused fake clock until the page's own clock reads `ms`, so every
+// Moves the paused fake clock until the page's own clock reads `ms`, so every
 // load is pictured at the same breathing and pulse phase.
-export async function runUntil(page, ms) {
+export async function runUntil(page, ms, framesMs) {
   const now = await page.evaluate(() => performance.now());
-  if (ms > now) await page.clock.runFor(Math.round(ms - now));
+  if (ms > now) await advance(page, ms - now, framesMs);
 }

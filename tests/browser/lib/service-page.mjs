@@ -15,7 +15,7 @@ import { pathToFileURL } from 'node:url';
 import { buildPage } from '../../../web/build.mjs';
 import { before, after } from 'node:test';
 import { startBriefService } from '../../fixtures/brief-service.mjs';
-import { browser, shutdown, PET_VIEWPORT, BROWSER_VIEWPORT } from './harness.mjs';
+import { browser, shutdown, track, PET_VIEWPORT, BROWSER_VIEWPORT } from './harness.mjs';
 
 const builds = new Map();
 const dirs = [];
@@ -70,6 +70,7 @@ export async function openServed(origin, opts = {}) {
     viewport: opts.viewport ?? (pet ? PET_VIEWPORT : BROWSER_VIEWPORT),
     reducedMotion: opts.reducedMotion ? 'reduce' : 'no-preference',
   });
+  const close = track(() => context.close());
   if (opts.clipboard) await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const seed = Object.entries(opts.storage ?? {}).map(([k, v]) => [k, JSON.stringify(v)]);
   await context.addInitScript((entries) => {
@@ -86,7 +87,7 @@ export async function openServed(origin, opts = {}) {
     await page.clock.pauseAt(1000);
   }
   await page.goto(pathToFileURL(path.join(dir, 'index.html')).href + query, { waitUntil: 'load' });
-  return { page, context, errors, close: () => context.close() };
+  return { page, context, errors, close };
 }
 
 // Reads from the shared scene state of the test build.

@@ -71,6 +71,14 @@ function displayNumber(server, limitMs = 20000) {
   });
 }
 
+// Everything any session here started. When the test runner stops this file
+// (its time limit), the X servers and apps must not outlive it.
+const started = new Set();
+process.once('SIGTERM', () => {
+  for (const child of started) child.kill('SIGKILL');
+  process.exit(143);
+});
+
 export class XSession {
   #children = [];
   #homes = [];
@@ -85,6 +93,7 @@ export class XSession {
     const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
+    started.add(server);
     const display = await displayNumber(server);
     const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
@@ -124,6 +133,7 @@ export class XSession {
     const child = spawn(command, args, { env: this.env(env), stdio });
     child.on('error', () => {});
     this.#children.push(child);
+    started.add(child);
     return child;
   }
 
@@ -209,6 +219,7 @@ export class XSession {
 
   async close() {
     for (const child of this.#children.reverse()) {
+      started.delete(child);
       if (child.exitCode !== null || child.signalCode !== null) continue;
       child.kill('SIGTERM');
       await Promise.race([once(child, 'exit'), sleep(3000)]);
