@@ -62,6 +62,9 @@ step "build" 1800 bash -c "
   cmake -S desktop -B '$BUILD_DIR' &&
   cmake --build '$BUILD_DIR' -j '$(nproc)'" || summary
 
+step "page lint" 300 bash -c "
+  npx --no-install eslint web/src web/build.mjs &&
+  npx --no-install madge --circular --extensions js web/src"
 step "shell unit tests" 300 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 60
 step "page logic" 300 node --test --test-force-exit --test-timeout=60000 tests/web-unit/
 step "page in Chromium" 1800 "${NODE_TEST[@]}" --test-timeout=300000 tests/browser/

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { THEMES, scaleColor, hexOf, hexA, themeNameOf, stageTint } from '../../web/src/lib/colors.js';
 import {
   moodFor, bandIndex, normalizeRecovery, emoteFor, focusOf, lapPaceOf, clampOpacity, storedOpacityOf,
+  startRecovery, jumpCelebrates,
 } from '../../web/src/lib/mood.js';
 import { LINES, pick, synthLine } from '../../web/src/lib/lines.js';
 
@@ -102,4 +103,18 @@ test('every line is said word for word, and pick covers the list', () => {
   assert.deepEqual(LINES, SPOKEN);
   const list = ['a', 'b', 'c'];
   assert.deepEqual([0, 0.34, 0.66, 0.9999].map((x) => pick(list, () => x)), ['a', 'b', 'b', 'c']);
+});
+
+test('the recovery a launch starts from', () => {
+  const rows = [[null, 78], [85, 85], [0, 0], [100, 100], ['85', 78], [NaN, 78], [{}, 78], [true, 78]];
+  for (const [stored, want] of rows) assert.equal(startRecovery(stored), want, JSON.stringify(stored));
+});
+
+test('a rise of 12 or more since the previous start celebrates', () => {
+  const rows = [
+    // startRec, prevStart, celebrates
+    [85, 70, true], [82, 70, true], [81, 70, false], [70, 85, false], [78, 78, false],
+    [78, null, false], [90, '70', false], [12, 0, true],
+  ];
+  for (const [start, prev, want] of rows) assert.equal(jumpCelebrates(start, prev), want, `${prev} -> ${start}`);
 });

@@ -7,6 +7,8 @@ export const THEMES = {
   dusk: { low: '#5B6B8C', mid: '#7E86B0', high: '#8FBAC4', peak: '#B8E6D6' },
 };
 export const DEFAULT_THEME = 'jade';
+// The orb starts in the recovered green, the default theme's high anchor.
+export const START_COLOR = THEMES.jade.high;
 
 // The colour breakpoints sit at 50 and 82 (not at the mood thresholds 50/80) so the
 // colour keeps moving inside each band.

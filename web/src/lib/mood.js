@@ -18,7 +18,7 @@ export function moodFor(r) {
 
 // 2 rested, 1 steady, 0 low: an upward change of this index is worth a celebration.
 export function bandIndex(r) {
-  return r >= 80 ? 2 : r >= 50 ? 1 : 0;
+  return BANDS.length - 1 - BANDS.findIndex((b) => r >= b.from);
 }
 
 // Nearest integer with halves upward, clamped to 0–100. A value that is not a number
@@ -49,4 +49,25 @@ export function clampOpacity(v) {
 // Stored presence levels are taken only when already in range.
 export function storedOpacityOf(v) {
   return typeof v === 'number' && v >= OPACITY_FLOOR && v <= 1 ? v : OPACITY_DEFAULT;
+}
+
+// Launch over launch: where this launch starts, and whether it jumped far
+// enough since the previous launch's start to celebrate.
+export const CELEBRATE_JUMP = 12;
+
+// The stored recovery, or the default when there is none. The page only ever
+// writes numbers; anything else (a hand-edited string, an object) counts as
+// absent rather than turning the score into NaN.
+export function startRecovery(stored) {
+  return isNumber(stored) ? stored : START_RECOVERY;
+}
+
+// A rise of at least CELEBRATE_JUMP celebrates; a fall never does, and
+// without a previous start there is nothing to compare with.
+export function jumpCelebrates(startRec, prevStart) {
+  return isNumber(prevStart) && startRec - prevStart >= CELEBRATE_JUMP;
+}
+
+function isNumber(v) {
+  return typeof v === 'number' && Number.isFinite(v);
 }

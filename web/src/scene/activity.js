@@ -1,13 +1,10 @@
-import { S } from './state.js';
-
 // The activity stamp every idle rule measures from (control reveal, presence
 // fade, stroll start, idle render rate).
-export function initActivity() {
-  S.lastActivity = performance.now();
-}
+
+export let lastActivity = performance.now();
 
 export function bump() {
-  S.lastActivity = performance.now();
+  lastActivity = performance.now();
 }
 
 export function installActivityListeners() {

@@ -1,17 +1,25 @@
-import { S } from './state.js';
-import { initMotion } from './motion.js';
+// Pemi's body: the uniforms both body materials share, the core and halo
+// meshes, and the pet/body groups the face and particles hang on.
+
+import { RM } from './modes.js';
+import { scene } from './renderer.js';
+import { START_COLOR } from '../lib/colors.js';
 import { CORE_VERTEX, CORE_FRAGMENT, HALO_VERTEX, HALO_FRAGMENT } from './shaders.js';
 
 export const R = 1.0;
-export const START_COLOR = '#7FB79E';
 
-// Builds the uniforms shared by both body materials, the core and halo meshes,
-// and the pet/body groups the face and particles hang on.
+export let uniforms = null;
+// pet carries drift, hop and gaze tilt; body, inside it, breathing and squash.
+export let pet = null;
+export let body = null;
+export let core = null;
+export let halo = null;
+
 export function buildBody(THREE) {
-  const uniforms = {
+  uniforms = {
     uTime: { value: 0 },
     uColor: { value: new THREE.Color(START_COLOR) },
-    uAlive: { value: S.RM ? 0.4 : 1.0 },
+    uAlive: { value: RM ? 0.4 : 1.0 },
     uDisp: { value: 0.022 },
     uFreq: { value: 1.0 },
     uFuzz: { value: 0.0 },
@@ -30,20 +38,12 @@ export function buildBody(THREE) {
     transparent: true,
     depthWrite: false,
   });
-
-  const pet = new THREE.Group();
-  const body = new THREE.Group();
-  const core = new THREE.Mesh(new THREE.SphereGeometry(R, 64, 64), coreMat);
-  const halo = new THREE.Mesh(new THREE.SphereGeometry(1.2 * R, 48, 48), haloMat);
+  pet = new THREE.Group();
+  body = new THREE.Group();
+  core = new THREE.Mesh(new THREE.SphereGeometry(R, 64, 64), coreMat);
+  halo = new THREE.Mesh(new THREE.SphereGeometry(1.2 * R, 48, 48), haloMat);
   body.add(core);
   body.add(halo);
   pet.add(body);
-  S.scene.add(pet);
-
-  S.uniforms = uniforms;
-  S.pet = pet;
-  S.body = body;
-  S.core = core;
-  S.halo = halo;
-  initMotion(THREE);
+  scene.add(pet);
 }

@@ -1,113 +1,96 @@
-// The brief client: asks the maker's brief service for the read of the day, turns the
-// answer into Pemi's lines and actions, and greets at start. A failed request never
-// shows as an error: the badge says "offline" and the playful lines carry on.
+// The brief client: asks the maker's brief service for the read of the day and
+// keeps the answer as Pemi's ring of lines and done-for-you actions. A failed
+// request never shows as an error: the badge says "offline" and the playful
+// lines carry on.
 
-import { S } from './state.js';
-import { say } from './bubble.js';
+import { SERVICE_ORIGIN } from './config.js';
+import { setThinking } from './face.js';
+import { setSrc } from './chip.js';
 import { bump } from './activity.js';
-import { celebrate, offerActionSoon } from './poke.js';
-import { LINES, pick } from '../lib/lines.js';
-import {
-  requestBody, buildLines, greetingPrefix, nonEmpty, actionsOf, sourceBadge, deviceShownName,
-} from '../lib/brief-lines.js';
+import { recovery } from './mood.js';
+import { serviceEndpoint } from '../lib/endpoint.js';
+import { requestBody, buildLines, actionsOf, ringItem } from '../lib/brief-lines.js';
 
+const BRIEF_PATH = '/api/ask-pemi';
 const DEBOUNCE_MS = 550;
-const GREET_FALLBACK_MS = 4000;
+
+export let API = '';
+// The wearable name sent with every request, and the extra metrics fed in.
+export let WEARABLE = 'whoop';
+export let fedMetrics = {};
+// The last good brief, its spoken lines and actions, and the poke counter
+// into the ring they make.
+export let brief = null;
+export let briefLines = [];
+export let briefIdx = 0;
+export let actions = [];
+// A request is in flight; the frame loop counts it as animating.
+export let fetching = false;
+// The one proactive offer of an action is used up.
+export let offeredAction = false;
 
 let fetchTimer = null;
 
 export function initBrief() {
-  S.fedMetrics ??= {};
-  S.brief = null;
-  S.briefLines = [];
-  S.briefIdx = 0;
-  S.actions = [];
-  S.fetching = false;
-  S.greeted = false;
-  S.offeredAction = false;
-}
-
-function setThink(v) {
-  if (S.face) S.face.thinkT = v;
+  API = serviceEndpoint(BRIEF_PATH, window.location, SERVICE_ORIGIN);
+  WEARABLE = 'whoop';
 }
 
 // At most one request is in flight; a call meanwhile is dropped, not queued.
-export async function fetchBrief(reason) {
-  if (S.fetching) return;
-  S.fetching = true;
-  setThink(1);
+// Resolves with the new brief, or null when the request failed or was dropped.
+export async function fetchBrief() {
+  if (fetching) return null;
+  fetching = true;
+  setThinking(true);
   bump();
   try {
-    const res = await fetch(S.API, {
+    const res = await fetch(API, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: requestBody(S.WEARABLE, S.recovery, S.fedMetrics),
+      body: requestBody(WEARABLE, recovery, fedMetrics),
     });
     if (!res.ok) throw new Error('brief status ' + res.status);
-    applyBrief(await res.json(), reason);
+    const b = await res.json();
+    applyBrief(b);
+    return b;
   } catch {
-    S.brief = null;
-    S.briefLines = [];
+    brief = null;
+    briefLines = [];
     setSrc();
+    return null;
   } finally {
-    S.fetching = false;
-    setThink(0);
+    fetching = false;
+    setThinking(false);
   }
 }
 
-function applyBrief(b, reason) {
-  S.brief = b;
-  S.briefLines = buildLines(b);
-  S.briefIdx = 0;
+function applyBrief(b) {
+  brief = b;
+  briefLines = buildLines(b);
+  briefIdx = 0;
   setSrc(b.source);
-  S.actions = actionsOf(b);
-  S.offeredAction = false;
-  if (reason !== 'load') return;
-  S.greeted = true;
-  say(greetingPrefix(b.greeting) + (nonEmpty(b.summary) ? b.summary : pick(LINES[S.moodKey])));
-  celebrateIfQueued();
-  offerActionSoon(0);
-}
-
-// The celebration's line replaces the greeting at once.
-function celebrateIfQueued() {
-  if (!S.celebrateOnGreet) return;
-  S.celebrateOnGreet = false;
-  celebrate();
+  actions = actionsOf(b);
+  offeredAction = false;
 }
 
 export function scheduleFetch() {
   clearTimeout(fetchTimer);
-  fetchTimer = setTimeout(() => fetchBrief('update'), DEBOUNCE_MS);
+  fetchTimer = setTimeout(fetchBrief, DEBOUNCE_MS);
 }
 
-// Pemi greets even when the service is slow or unreachable.
-export function armGreetFallback() {
-  setTimeout(() => {
-    if (S.greeted) return;
-    S.greeted = true;
-    say(pick(LINES.greet));
-    celebrateIfQueued();
-  }, GREET_FALLBACK_MS);
+// The next item of the ring, lines first, then actions, round and round; null
+// when there is nothing to read. Taking one uses up the proactive offer.
+export function nextRingItem() {
+  const total = briefLines.length + actions.length;
+  if (total === 0) return null;
+  offeredAction = true;
+  const item = ringItem(briefIdx, briefLines.length, actions.length);
+  briefIdx += 1;
+  return item.kind === 'line'
+    ? { kind: 'line', text: briefLines[item.index] }
+    : { kind: 'action', action: actions[item.index] };
 }
 
-export function greetingOfBrief(b) {
-  return greetingPrefix(b.greeting) + (nonEmpty(b.summary) ? b.summary : '');
-}
-
-export function setSrc(source) {
-  const el = document.getElementById('chipSrc');
-  if (!el) return;
-  const badge = sourceBadge(source);
-  el.textContent = badge.text;
-  el.className = badge.live ? 'src on live' : 'src on';
-}
-
-export function setDevice(name) {
-  const el = document.getElementById('chipLabel');
-  if (!el) return;
-  const shown = deviceShownName(name);
-  const bold = document.createElement('b');
-  bold.textContent = 'Pemi';
-  el.replaceChildren(bold, document.createTextNode(shown ? ' · reading your ' + shown : ' · companion'));
+export function markOffered() {
+  offeredAction = true;
 }

@@ -1,21 +1,25 @@
-// The speech bubble: one line at a time, placed every rendered frame above the orb and
-// kept on the visible part of the window.
+// The speech bubble: one line at a time, placed every rendered frame above the
+// orb and kept on the visible part of the window.
 
-import { S } from './state.js';
-import { R } from './body.js';
+import { pet, R } from './body.js';
+import { camera } from './renderer.js';
+import { shellWin, winPos, monBounds, shellScale } from './window-cache.js';
 import { bubbleDuration, visibleRect, bubblePosition } from '../lib/bubble-layout.js';
+
+// When the current line's time is over, on the page's monotonic clock. The
+// class `show` on the element tells whether a line is up.
+export let bubbleUntil = 0;
 
 let el = null;
 let txt = null;
 let centre = null;
 let topPt = null;
 
-export function initBubble() {
+export function initBubble(THREE) {
   el = document.getElementById('bubble');
   txt = el.querySelector('.txt');
-  centre = new window.THREE.Vector3();
-  topPt = new window.THREE.Vector3();
-  S.bubbleUntil = 0;
+  centre = new THREE.Vector3();
+  topPt = new THREE.Vector3();
 }
 
 // A new line replaces the current one and restarts its time; there is no queue.
@@ -23,7 +27,7 @@ export function say(text) {
   if (!text) return;
   txt.textContent = String(text);
   el.classList.add('show');
-  S.bubbleUntil = performance.now() + bubbleDuration(String(text));
+  bubbleUntil = performance.now() + bubbleDuration(String(text));
 }
 
 export function bubbleShown() {
@@ -34,16 +38,16 @@ export function bubbleShown() {
 export function updateBubble(now, breath) {
   if (!bubbleShown()) return;
   placeBubble(breath);
-  if (now > S.bubbleUntil) el.classList.remove('show');
+  if (now > bubbleUntil) el.classList.remove('show');
 }
 
 export function placeBubble(breath) {
   const iw = window.innerWidth;
   const ih = window.innerHeight;
-  centre.copy(S.pet.position).project(S.camera);
-  topPt.copy(S.pet.position);
+  centre.copy(pet.position).project(camera);
+  topPt.copy(pet.position);
   topPt.y += R * breath;
-  topPt.project(S.camera);
+  topPt.project(camera);
   const cx = ((centre.x + 1) / 2) * iw;
   const orbTop = ((1 - topPt.y) / 2) * ih;
   const orbCy = ((1 - centre.y) / 2) * ih;
@@ -57,7 +61,7 @@ export function placeBubble(breath) {
 
 // The window's place on its monitor, once the window cache knows it.
 function shellView() {
-  if (!S.shellWin || !S.winPos || !S.monBounds || !S.shellScale) return null;
-  const m = S.monBounds;
-  return { win: S.winPos, mon: { x: m.x, y: m.y, w: m.w, h: m.h }, scale: S.shellScale };
+  if (!shellWin || !winPos || !monBounds || !shellScale) return null;
+  const m = monBounds;
+  return { win: winPos, mon: { x: m.x, y: m.y, w: m.w, h: m.h }, scale: shellScale };
 }

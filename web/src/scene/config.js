@@ -1,5 +1,4 @@
 // Build-time settings, substituted by web/build.mjs through esbuild's define.
-/* global __PEMI_SERVICE_ORIGIN__ */
 
 // The maker's web service (brief and cloud chat), e.g. "https://talvek.example".
 export const SERVICE_ORIGIN = __PEMI_SERVICE_ORIGIN__;

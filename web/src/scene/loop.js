@@ -3,52 +3,27 @@
 // Rendering is the pet's main battery cost, so the rate drops to 30, 8 or 2
 // frames a second while strolling, long idle or hidden.
 
-import { S } from './state.js';
-import { resize } from './renderer.js';
-import { initActivity, installActivityListeners } from './activity.js';
-import { drawFace } from './face.js';
-import { stepSparkles } from './particles.js';
+import { uniforms } from './body.js';
+import { render } from './renderer.js';
+import { lastActivity } from './activity.js';
+import { impulses, stepImpulses } from './impulses.js';
+import { face, stepBlink, easeGaze, easeFace, drawFace } from './face.js';
+import { sparkLife, stepSparkles, stepMoteColour } from './particles.js';
 import { bubbleShown, updateBubble } from './bubble.js';
-import {
-  seedClocks, stepColour, breathing, stepYawn, stepImpulses,
-  shapeBody, placePet, stepGaze, stepBlink, easeFace,
-} from './motion.js';
-import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/render-tier.js';
-import { presenceTarget, controlsShown } from '../lib/presence.js';
-import { OPACITY_FLOOR, FADE_AFTER } from '../lib/mood.js';
-
-export { bump } from './activity.js';
+import { fetching } from './brief.js';
+import { lookTarget } from './pointer.js';
+import { stepPresence } from './presence.js';
+import { strolling, stepStroll } from './patrol.js';
+import { stepColour, breathing, stepYawn, shapeBody, placePet, turnToGaze } from './motion.js';
+import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/frame-rules.js';
 
 let lastRender = 0;
-let lastMS = 0;
-let shownOpacity = '';
+// Time base of the frame step, from the time the script starts.
+let lastMS = performance.now();
 
 // Inputs of the per-frame decisions, filled in place so a frame allocates nothing.
 const motionNow = { bubbleShown: false, sparkLife: 0, fetching: false, poke: 0, pokeVel: 0, hop: 0, party: 0, happy: 0 };
-const presenceNow = {
-  pet: false, uiOpen: false, dragging: false, winDragging: false, bubbleShown: false,
-  idleMs: 0, fadeAfter: FADE_AFTER, floor: OPACITY_FLOOR, opacityActive: 1,
-};
 const tierNow = { hidden: false, animating: false, patrolling: false, idleMs: 0 };
-
-// The window stroll plugs in here. Until a module provides its step, the
-// stroll gate stays closed.
-let strollStep = null;
-export function setStrollStep(step) {
-  strollStep = step;
-}
-
-export function installResize() {
-  window.addEventListener('resize', resize);
-  resize();
-}
-
-export function installActivity() {
-  initActivity();
-  lastMS = performance.now();
-  installActivityListeners();
-  seedClocks();
-}
 
 export function startLoop() {
   requestAnimationFrame(tick);
@@ -58,68 +33,28 @@ function pageHidden() {
   return document.visibilityState === 'hidden';
 }
 
-function strollAllowed(now, idleMs, motionOn, shown) {
-  return (
-    strollStep !== null &&
-    Boolean(S.shellWin) &&
-    !S.RM &&
-    !S.frozen &&
-    Boolean(S.winPos && S.monBounds) &&
-    !S.winDragging &&
-    !S.dragging &&
-    !pageHidden() &&
-    !S.uiOpen &&
-    (motionOn || idleMs > S.PATROL_AFTER) &&
-    !shown &&
-    now > S.nudgesPausedUntil
-  );
-}
-
-// Presence runs on every animation frame, before the throttle, so the fade
-// stays smooth at low render rates.
-function stepPresence(idleMs, shown) {
-  const p = presenceNow;
-  p.pet = S.PET;
-  p.uiOpen = S.uiOpen;
-  p.dragging = S.dragging;
-  p.winDragging = S.winDragging;
-  p.bubbleShown = shown;
-  p.idleMs = idleMs;
-  p.opacityActive = S.opacityActive;
-  const target = presenceTarget(p);
-  S.curOpacity += (target - S.curOpacity) * 0.08;
-  if (!S.PET) return;
-  const opacity = S.curOpacity.toFixed(3);
-  if (opacity !== shownOpacity) {
-    S.canvas.style.opacity = opacity;
-    shownOpacity = opacity;
-  }
-  document.body.classList.toggle('ctrl-show', controlsShown(S.uiOpen, idleMs));
-}
-
 export function tick(now) {
   requestAnimationFrame(tick);
 
   const shown = bubbleShown();
   const m = motionNow;
   m.bubbleShown = shown;
-  m.sparkLife = S.sparkLife;
-  m.fetching = S.fetching;
-  m.poke = S.poke;
-  m.pokeVel = S.pokeVel;
-  m.hop = S.hop;
-  m.party = S.party;
-  m.happy = S.face.happy;
+  m.sparkLife = sparkLife;
+  m.fetching = fetching;
+  m.poke = impulses.poke;
+  m.pokeVel = impulses.pokeVel;
+  m.hop = impulses.hop;
+  m.party = impulses.party;
+  m.happy = face.happy;
   const animating = isAnimating(m);
-  const idleMs = now - S.lastActivity;
-  const motionOn = S.FOCUS === 'motion';
+  const idleMs = now - lastActivity;
+  const hidden = pageHidden();
 
-  const patrolling = strollAllowed(now, idleMs, motionOn, shown);
-  if (!patrolling) S.patrolP = null;
+  const patrolling = strolling(now, idleMs, shown, hidden);
 
   stepPresence(idleMs, shown);
 
-  tierNow.hidden = pageHidden();
+  tierNow.hidden = hidden;
   tierNow.animating = animating;
   tierNow.patrolling = patrolling;
   tierNow.idleMs = idleMs;
@@ -130,24 +65,26 @@ export function tick(now) {
   const dt = frameStep(now, lastMS);
   lastMS = now;
   const t = now / 1000;
-  S.uniforms.uTime.value = t;
+  uniforms.uTime.value = t;
 
-  if (patrolling) strollStep(dt, now);
+  if (patrolling) stepStroll(dt, now);
 
   stepColour();
+  stepMoteColour();
   let breath = breathing(t);
   breath = stepYawn(now, t, breath);
   stepImpulses(dt);
   shapeBody(t, breath);
   placePet(t);
-  stepGaze();
+  easeGaze(lookTarget);
+  turnToGaze();
   stepBlink(t);
   easeFace();
   drawFace();
 
-  if (S.sparkLife > 0) stepSparkles(dt);
+  if (sparkLife > 0) stepSparkles(dt);
 
   updateBubble(now, breath);
 
-  S.renderer.render(S.scene, S.camera);
+  render();
 }

@@ -1,31 +1,30 @@
 // The scene script: runs once at load, after three.min.js, and builds
 // everything in a fixed order. The panels script runs after it and reaches
 // the scene only through window.Pemi, which is published last.
-/* global __PEMI_DEBUG_HOOKS__ */
 
-import { S, LS, KEYS } from './state.js';
-import { SERVICE_ORIGIN } from './config.js';
-import { computeModes } from '../lib/modes.js';
-import { serviceEndpoint } from '../lib/endpoint.js';
-import { startRecovery, jumpCelebrates } from '../lib/launch.js';
-
-import { buildRenderer } from './renderer.js';
+import { markPetMode, inShell } from './modes.js';
+import { LS, KEYS } from './local-storage.js';
+import { buildRenderer, resize } from './renderer.js';
 import { buildBody } from './body.js';
-import { initSkins, applySkin } from './skins.js';
-import { buildFace } from './face.js';
+import { readStoredSkin, applySkin, skinName } from './skins.js';
+import { buildFace, seedBlink } from './face.js';
 import { buildParticles } from './particles.js';
-import { initMood, setRecovery, applyTheme, applyFocus } from './mood.js';
+import { initMood, celebrateRisesWith, setRecovery, applyTheme, applyFocus, themeName, FOCUS } from './mood.js';
+import { initPresence } from './presence.js';
 import { initBubble } from './bubble.js';
-import { initBrief, fetchBrief, armGreetFallback } from './brief.js';
-import { initFeed, scheduleReminder, createPublicApi } from './feed.js';
-import { initWindowState } from './shell-window.js';
-import { initPatrol } from './patrol.js';
-import { initSizing, placeWindowAtBoot } from './sizing.js';
-import { installPointer } from './pointer.js';
-import { installBar, armHintFade } from './bar.js';
-import { installResize, installActivity, startLoop } from './loop.js';
-
-const BRIEF_PATH = '/api/ask-pemi';
+import { initBrief, fetchBrief } from './brief.js';
+import { queueGreetCelebration, greetWithBrief, armGreetFallback } from './greeting.js';
+import { celebrate } from './reactions.js';
+import { scheduleReminder } from './feed.js';
+import { initWindowCache } from './window-cache.js';
+import { placeWindowAtBoot } from './sizing.js';
+import { initPointer, installPointerListeners } from './pointer.js';
+import { armHintFade } from './hint.js';
+import { installActivityListeners } from './activity.js';
+import { startLoop } from './loop.js';
+import { createPublicApi } from './public-api.js';
+import { publishDebugView } from './debug-view.js';
+import { startRecovery, jumpCelebrates } from '../lib/mood.js';
 
 function start() {
   const THREE = window.THREE;
@@ -34,33 +33,30 @@ function start() {
     return;
   }
 
-  applyModes();
-
-  S.API = serviceEndpoint(BRIEF_PATH, window.location, SERVICE_ORIGIN);
-  S.WEARABLE = 'whoop';
-  S.wearableSource = null;
+  markPetMode();
+  initBrief();
 
   if (!buildScene(THREE)) return;
 
-  initMood();
-  initBubble();
-  initBrief();
-  initFeed();
+  initMood(THREE);
+  initPresence();
+  celebrateRisesWith(celebrate);
+  initBubble(THREE);
 
-  initWindowState();
-  initPatrol();
-  initSizing();
+  initWindowCache();
 
-  installPointer();
-  installBar();
+  initPointer(THREE);
+  installPointerListeners();
   armHintFade();
 
-  installResize();
-  installActivity();
+  window.addEventListener('resize', resize);
+  resize();
+  installActivityListeners();
+  seedBlink();
 
   boot();
 
-  if (__PEMI_DEBUG_HOOKS__) publishDebugHook();
+  if (__PEMI_DEBUG_HOOKS__) publishDebugView();
   window.Pemi = createPublicApi();
 }
 
@@ -70,24 +66,11 @@ function showFallback() {
   document.getElementById('fallback').classList.add('on');
 }
 
-function applyModes() {
-  const modes = computeModes({
-    globals: window,
-    search: window.location.search,
-    reducedMotion: window.matchMedia('(prefers-reduced-motion: reduce)').matches,
-  });
-  Object.assign(S, modes);
-  if (S.PET) {
-    document.documentElement.classList.add('pet');
-    document.body.classList.add('pet');
-  }
-}
-
 // Returns false when the renderer cannot be created (no WebGL).
 function buildScene(THREE) {
   if (!buildRenderer(THREE)) return false;
   buildBody(THREE);
-  initSkins();
+  readStoredSkin();
   buildFace(THREE);
   buildParticles(THREE);
   return true;
@@ -95,27 +78,20 @@ function buildScene(THREE) {
 
 function boot() {
   const startRec = startRecovery(LS.get(KEYS.rec));
-  S.celebrateOnGreet = jumpCelebrates(startRec, LS.get(KEYS.prevRec));
+  queueGreetCelebration(jumpCelebrates(startRec, LS.get(KEYS.prevRec)));
   LS.set(KEYS.prevRec, startRec);
 
   setRecovery(startRec, true);
-  applySkin(S.skinName);
-  applyTheme(S.themeName);
-  applyFocus(S.FOCUS);
+  applySkin(skinName);
+  applyTheme(themeName);
+  applyFocus(FOCUS);
 
-  if (S.inShell) placeWindowAtBoot();
+  if (inShell) placeWindowAtBoot();
 
   startLoop();
-  fetchBrief('load');
+  fetchBrief().then(greetWithBrief);
   armGreetFallback();
   scheduleReminder();
-}
-
-// Test builds only (build flag --debug-hooks, which defines
-// __PEMI_DEBUG_HOOKS__; normal builds drop this function): lets the browser
-// tests read the shared state. Nothing in the page reads it.
-function publishDebugHook() {
-  Object.defineProperty(window, '__PEMI_DEBUG__', { value: Object.freeze({ S }) });
 }
 
 start();

@@ -1,37 +1,52 @@
-// Recovery and mood: the score turned into colour, breathing, face targets and the
-// page's small indicators, plus the user's theme, focus, lap pace and presence.
+// Recovery and mood: the score turned into a mood band, breathing, face targets
+// and a body colour, plus the user's theme, focus, lap pace and presence level,
+// each stored the moment it changes.
 
-import { S, LS, KEYS } from './state.js';
-import { celebrate } from './poke.js';
-import { THEMES, themeNameOf, scaleColor, hexOf, stageTint } from '../lib/colors.js';
+import { RM } from './modes.js';
+import { LS, KEYS } from './local-storage.js';
+import { setFaceMood } from './face.js';
+import { reflectScore } from './indicators.js';
+import { bump } from './activity.js';
+import { THEMES, themeNameOf, scaleColor, hexOf, START_COLOR } from '../lib/colors.js';
 import {
   moodFor, bandIndex, normalizeRecovery, emoteFor, focusOf, lapPaceOf, clampOpacity, storedOpacityOf,
   START_RECOVERY,
 } from '../lib/mood.js';
 
-const START_COLOR = '#7FB79E';
+export let recovery = START_RECOVERY;
+export let moodKey = 'rested';
+export let breathRate = moodFor(START_RECOVERY).breath;
+export let breathAmp = 0.045;
+// The colour the orb, its motes and sparkles ease toward.
+export let targetColor = null;
+export let themeName = 'jade';
+export let FOCUS = 'recovery';
+export let LAP_PACE = 'minute';
+// The user's presence level: the pet's opacity while active.
+export let opacityActive = 0.85;
+// A panel (chat or settings) is open.
+export let uiOpen = false;
 
+let prevBand = null;
 let anchors = THEMES.jade;
 let scratch = null;
 let highColor = null;
+// What an upward band crossing does; the reactions are wired in at start.
+let celebrateRise = () => {};
 
-export function initMood() {
-  const THREE = window.THREE;
+export function initMood(THREE) {
   scratch = new THREE.Color();
   highColor = new THREE.Color();
-  S.recovery = START_RECOVERY;
-  S.moodKey = 'rested';
-  S.breathRate = moodFor(START_RECOVERY).breath;
-  S.breathAmp = 0.045;
-  S.targetColor = new THREE.Color(START_COLOR);
-  S.prevBand = null;
-  S.themeName = themeNameOf(LS.get(KEYS.theme));
-  setAnchors(S.themeName);
-  S.FOCUS = focusOf(LS.get(KEYS.focus));
-  S.LAP_PACE = lapPaceOf(LS.get(KEYS.lapPace));
-  S.opacityActive = storedOpacityOf(LS.get(KEYS.opacity));
-  S.curOpacity = S.opacityActive;
-  S.uiOpen = false;
+  targetColor = new THREE.Color(START_COLOR);
+  themeName = themeNameOf(LS.get(KEYS.theme));
+  setAnchors(themeName);
+  FOCUS = focusOf(LS.get(KEYS.focus));
+  LAP_PACE = lapPaceOf(LS.get(KEYS.lapPace));
+  opacityActive = storedOpacityOf(LS.get(KEYS.opacity));
+}
+
+export function celebrateRisesWith(reaction) {
+  celebrateRise = reaction;
 }
 
 function setAnchors(name) {
@@ -47,66 +62,53 @@ export function colorForRec(r) {
 
 // In "breathe" focus the body holds the theme's high anchor whatever the score.
 function retint() {
-  S.targetColor.copy(S.FOCUS === 'breathe' ? highColor : colorForRec(S.recovery));
+  targetColor.copy(FOCUS === 'breathe' ? highColor : colorForRec(recovery));
 }
 
 export function setRecovery(r, quiet) {
-  const v = normalizeRecovery(r, S.recovery);
-  S.recovery = v;
+  const v = normalizeRecovery(r, recovery);
+  recovery = v;
   const m = moodFor(v);
   const hex = hexOf(scaleColor(anchors, v));
 
-  S.moodKey = m.key;
+  moodKey = m.key;
   retint();
-  S.breathRate = m.breath;
-  S.breathAmp = S.RM ? m.amp / 2 : m.amp;
-  if (S.face) {
-    S.face.sleepyT = m.sleepy;
-    S.face.emoteT = emoteFor(v);
-  }
-  reflect(v, m.key, hex);
-  if (!S.PET) document.getElementById('stage').style.background = stageTint(hex);
+  breathRate = m.breath;
+  breathAmp = RM ? m.amp / 2 : m.amp;
+  setFaceMood(m.sleepy, emoteFor(v));
+  reflectScore(v, m.key, hex);
 
   const band = bandIndex(v);
-  const rose = !quiet && S.prevBand !== null && band > S.prevBand;
-  S.prevBand = band;
-  if (rose) celebrate();
+  const rose = !quiet && prevBand !== null && band > prevBand;
+  prevBand = band;
+  if (rose) celebrateRise();
   LS.set(KEYS.rec, v);
 }
 
-// The small indicators show the score colour even in "breathe" focus.
-function reflect(v, key, hex) {
-  const el = (id) => document.getElementById(id);
-  if (el('rec')) el('rec').value = String(v);
-  if (el('recVal')) el('recVal').textContent = String(v);
-  if (el('recMood')) el('recMood').textContent = key;
-  const dot = el('chipDot');
-  if (dot) {
-    dot.style.background = hex;
-    dot.style.boxShadow = '0 0 10px 1px ' + hex;
-  }
-  el('bubble')?.style.setProperty('--tint', hex);
-}
-
 export function applyTheme(name) {
-  S.themeName = themeNameOf(name);
-  setAnchors(S.themeName);
-  LS.set(KEYS.theme, S.themeName);
+  themeName = themeNameOf(name);
+  setAnchors(themeName);
+  LS.set(KEYS.theme, themeName);
   retint();
 }
 
 export function applyFocus(name) {
-  S.FOCUS = focusOf(name);
-  LS.set(KEYS.focus, S.FOCUS);
+  FOCUS = focusOf(name);
+  LS.set(KEYS.focus, FOCUS);
   retint();
 }
 
 export function setLapPace(p) {
-  S.LAP_PACE = lapPaceOf(p);
-  LS.set(KEYS.lapPace, S.LAP_PACE);
+  LAP_PACE = lapPaceOf(p);
+  LS.set(KEYS.lapPace, LAP_PACE);
 }
 
 export function setOpacityActive(v) {
-  S.opacityActive = clampOpacity(v);
-  LS.set(KEYS.opacity, S.opacityActive);
+  opacityActive = clampOpacity(v);
+  LS.set(KEYS.opacity, opacityActive);
+}
+
+export function setUiOpen(open) {
+  uiOpen = Boolean(open);
+  if (uiOpen) bump();
 }

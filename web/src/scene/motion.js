@@ -1,36 +1,23 @@
-// The body's motion for one rendered frame: colour, breathing, yawns, the poke
-// spring, decays, the living pulse, scale, drift and hop, gaze, blinks and the
-// face's easing. Everything eases by a fixed fraction per rendered frame,
-// tuned for 60 fps.
+// The body's motion for one rendered frame: colour, breathing, yawns, the
+// living pulse, scale, drift and hop, and the turn toward the gaze.
+// Everything eases by a fixed fraction per rendered frame, tuned for 60 fps.
 
-import { S } from './state.js';
-import { yawnEnvelope } from '../lib/yawn.js';
-import { stepPokeSpring } from '../lib/poke-spring.js';
+import { RM } from './modes.js';
+import { uniforms, body, pet } from './body.js';
+import { impulses } from './impulses.js';
+import { squashGain, wobbleGain, morphGain } from './skins.js';
+import { targetColor, moodKey, breathRate, breathAmp } from './mood.js';
+import { face, easeYawn } from './face.js';
+import { sparkLife } from './particles.js';
+import { bubbleUntil } from './bubble.js';
+import { dragging, home, lookTarget } from './pointer.js';
+import { yawnEnvelope } from '../lib/body-motion.js';
 
 const TAU = Math.PI * 2;
 const FLASH_WHITE = { r: 1, g: 1, b: 1 };
 
-let blinkAt = 0;
 let yawnAt = 12;
 let yawnStart = -99;
-
-// Impulses other modules kick (poke, skin change, fling bounce, celebration)
-// and the targets they set; only the frame loop integrates them.
-export function initMotion(THREE) {
-  S.poke = 0;
-  S.pokeVel = 0;
-  S.pokeFlash = 0;
-  S.hop = 0;
-  S.party = 0;
-  S.home = new THREE.Vector2();
-  S.lookTarget = new THREE.Vector2();
-}
-
-export function seedClocks() {
-  blinkAt = 2 + Math.random() * 3;
-  yawnAt = 12;
-  yawnStart = -99;
-}
 
 function ease(from, to, k) {
   return from + (to - from) * k;
@@ -43,26 +30,25 @@ function easeColour(c, to, k) {
 }
 
 export function stepColour() {
-  const colour = S.uniforms.uColor.value;
-  easeColour(colour, S.targetColor, 0.05);
-  if (S.pokeFlash > 0.002) easeColour(colour, FLASH_WHITE, S.pokeFlash * 0.4);
-  easeColour(S.moteColor, S.targetColor, 0.05);
+  const colour = uniforms.uColor.value;
+  easeColour(colour, targetColor, 0.05);
+  if (impulses.pokeFlash > 0.002) easeColour(colour, FLASH_WHITE, impulses.pokeFlash * 0.4);
 }
 
 export function breathing(t) {
-  return 1 + Math.sin(t * S.breathRate * TAU) * S.breathAmp;
+  return 1 + Math.sin(t * breathRate * TAU) * breathAmp;
 }
 
 // Low-mood yawns wait for grins, drags, sparkles and the bubble to finish.
 function yawnMayStart(now, t) {
   return (
-    S.moodKey === 'low' &&
-    !S.RM &&
+    moodKey === 'low' &&
+    !RM &&
     t > yawnAt &&
-    S.face.happy < 0.5 &&
-    !S.dragging &&
-    S.sparkLife <= 0 &&
-    now > S.bubbleUntil
+    face.happy < 0.5 &&
+    !dragging &&
+    sparkLife <= 0 &&
+    now > bubbleUntil
   );
 }
 
@@ -72,15 +58,7 @@ export function stepYawn(now, t, breath) {
     yawnStart = t;
     yawnAt = t + 11 + Math.random() * 9;
   }
-  S.face.yawn = ease(S.face.yawn, yawnEnvelope(t - yawnStart), 0.35);
-  return breath * (1 + 0.06 * S.face.yawn);
-}
-
-export function stepImpulses(dt) {
-  stepPokeSpring(S, dt);
-  S.hop *= 0.88;
-  S.party *= 0.9;
-  S.pokeFlash *= 0.9;
+  return breath * (1 + 0.06 * easeYawn(yawnEnvelope(t - yawnStart)));
 }
 
 // The living pulse: taller and narrower, then flatter and wider, always.
@@ -89,55 +67,32 @@ function pulseAt(t) {
 }
 
 export function shapeBody(t, breath) {
-  const mAmp = (S.RM ? 0.02 : 0.05) * S.morphGain;
+  const mAmp = (RM ? 0.02 : 0.05) * morphGain;
   const pulse = pulseAt(t);
   const ovalY = pulse * mAmp;
   const ovalX = -pulse * mAmp * 0.72;
-  const sqx = 0.22 * S.squashGain;
-  const sqy = 0.2 * S.squashGain;
-  const x = breath * (1 + sqx * S.poke + ovalX);
-  const y = breath * (1 - sqy * S.poke + ovalY);
-  S.body.scale.set(x, y, x);
+  const sqx = 0.22 * squashGain;
+  const sqy = 0.2 * squashGain;
+  const x = breath * (1 + sqx * impulses.poke + ovalX);
+  const y = breath * (1 - sqy * impulses.poke + ovalY);
+  body.scale.set(x, y, x);
 }
 
 // The swim shares the pulse's phase: the body rises while it is taller.
 export function placePet(t) {
-  const still = S.RM;
-  const driftY = still ? 0 : Math.sin(0.5 * t) * 0.05 * S.wobbleGain;
-  const driftX = still ? 0 : Math.sin(0.33 * t + 1.3) * 0.04 * S.wobbleGain;
-  const swim = still ? 0 : pulseAt(t) * 0.03 * S.morphGain;
-  const partyHop = S.party * Math.sin(15 * t) * 0.9;
-  const p = S.pet.position;
-  p.x = ease(p.x, S.home.x + driftX, 0.08);
-  p.y = ease(p.y, S.home.y + driftY + swim + (S.hop + partyHop) * 0.22, 0.14);
+  const still = RM;
+  const driftY = still ? 0 : Math.sin(0.5 * t) * 0.05 * wobbleGain;
+  const driftX = still ? 0 : Math.sin(0.33 * t + 1.3) * 0.04 * wobbleGain;
+  const swim = still ? 0 : pulseAt(t) * 0.03 * morphGain;
+  const partyHop = impulses.party * Math.sin(15 * t) * 0.9;
+  const p = pet.position;
+  p.x = ease(p.x, home.x + driftX, 0.08);
+  p.y = ease(p.y, home.y + driftY + swim + (impulses.hop + partyHop) * 0.22, 0.14);
 }
 
-export function stepGaze() {
-  const face = S.face;
-  const target = S.lookTarget;
-  const rot = S.pet.rotation;
-  face.lookX = ease(face.lookX, target.x, 0.1);
-  face.lookY = ease(face.lookY, target.y, 0.1);
-  rot.y = ease(rot.y, target.x * 0.35, 0.06);
-  rot.x = ease(rot.x, -target.y * 0.22, 0.06);
-}
-
-// Eyes are commanded shut for 0.11 s every 2.4 to 6 s. At low render rates a
-// blink may be a single frame, but the clock still moves on.
-export function stepBlink(t) {
-  if (t > blinkAt) {
-    S.face.openT = 0;
-    if (t > blinkAt + 0.11) {
-      S.face.openT = 1;
-      blinkAt = t + 2.4 + Math.random() * 3.6;
-    }
-  }
-}
-
-export function easeFace() {
-  const face = S.face;
-  face.open = ease(face.open, face.openT, 0.45);
-  face.sleepy = ease(face.sleepy, face.sleepyT, 0.06);
-  face.emote = ease(face.emote, face.emoteT, 0.04);
-  face.think = ease(face.think, face.thinkT, 0.12);
+// The front turns right and up toward a gaze target to the right and above.
+export function turnToGaze() {
+  const rot = pet.rotation;
+  rot.y = ease(rot.y, lookTarget.x * 0.35, 0.06);
+  rot.x = ease(rot.x, -lookTarget.y * 0.22, 0.06);
 }

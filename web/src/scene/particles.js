@@ -1,11 +1,19 @@
-import { S } from './state.js';
-import { START_COLOR } from './body.js';
+// A still shell of motes in the mood colour and a resting cloud of sparkles,
+// both on the pet so they follow its drift and tilt but not its breathing.
+
+import { RM } from './modes.js';
+import { pet } from './body.js';
+import { targetColor } from './mood.js';
+import { START_COLOR } from '../lib/colors.js';
 import {
   placeMotes, launchSparks, stepSparks,
   MOTE_COUNT, MOTE_COUNT_REDUCED, SPARK_COUNT,
 } from '../lib/particles.js';
 
 const SPARK_COLOR = '#E6E7EA';
+
+// Life of the current sparkle burst, 1 at launch and 0 at rest.
+export let sparkLife = 0;
 
 let pmat = null;
 let smat = null;
@@ -15,15 +23,13 @@ let spos = null;
 let svel = null;
 let white = null;
 
-// A still shell of motes in the mood colour and a resting cloud of sparkles,
-// both on the pet so they follow its drift and tilt but not its breathing.
 export function buildParticles(THREE) {
   const additive = { transparent: true, blending: THREE.AdditiveBlending, depthWrite: false };
 
   const pgeo = new THREE.BufferGeometry();
-  pgeo.setAttribute('position', new THREE.BufferAttribute(placeMotes(S.RM ? MOTE_COUNT_REDUCED : MOTE_COUNT, Math.random), 3));
+  pgeo.setAttribute('position', new THREE.BufferAttribute(placeMotes(RM ? MOTE_COUNT_REDUCED : MOTE_COUNT, Math.random), 3));
   pmat = new THREE.PointsMaterial({ color: START_COLOR, size: 0.035, opacity: 0.55, ...additive });
-  S.pet.add(new THREE.Points(pgeo, pmat));
+  pet.add(new THREE.Points(pgeo, pmat));
 
   spos = new Float32Array(SPARK_COUNT * 3);
   svel = new Float32Array(SPARK_COUNT * 3);
@@ -33,26 +39,32 @@ export function buildParticles(THREE) {
   sparks = new THREE.Points(sgeo, smat);
   // Resting sparkles are left out of the render entirely, not just drawn at opacity 0.
   sparks.visible = false;
-  S.pet.add(sparks);
+  pet.add(sparks);
 
   white = new THREE.Color('#ffffff');
-  S.sparkLife = 0;
-  S.moteColor = pmat.color;
+}
+
+// The motes follow the mood colour, 0.05 of the way each rendered frame.
+export function stepMoteColour() {
+  const c = pmat.color;
+  c.r += (targetColor.r - c.r) * 0.05;
+  c.g += (targetColor.g - c.g) * 0.05;
+  c.b += (targetColor.b - c.b) * 0.05;
 }
 
 // Restarts all sparkles from the body's centre in the target colour of this
 // moment lightened halfway to white.
 export function burst() {
   launchSparks(spos, svel, Math.random);
-  smat.color.copy(S.targetColor).lerp(white, 0.5);
-  S.sparkLife = 1;
+  smat.color.copy(targetColor).lerp(white, 0.5);
+  sparkLife = 1;
   sparks.visible = true;
   sgeo.attributes.position.needsUpdate = true;
 }
 
 export function stepSparkles(dt) {
-  S.sparkLife = stepSparks(spos, svel, S.sparkLife, dt);
-  smat.opacity = Math.max(0, S.sparkLife);
-  sparks.visible = S.sparkLife > 0;
+  sparkLife = stepSparks(spos, svel, sparkLife, dt);
+  smat.opacity = Math.max(0, sparkLife);
+  sparks.visible = sparkLife > 0;
   sgeo.attributes.position.needsUpdate = true;
 }

@@ -2,23 +2,36 @@
 // the orb inside the canvas (browser), the pointer steers the gaze, and in pet mode the
 // wheel sets the score, a right-click refreshes the brief and a double-click pins.
 
-import { S } from './state.js';
+import { PET, inShell } from './modes.js';
+import { canvas, camera } from './renderer.js';
+import { core } from './body.js';
 import { bump } from './activity.js';
-import { setRecovery } from './mood.js';
+import { recovery, setRecovery } from './mood.js';
 import { fetchBrief, scheduleFetch } from './brief.js';
 import { triggerPoke } from './poke.js';
-import {
-  moveWinBy, startFling, cancelWindowMotion, toggleFrozen, shellRefresh, applyWinSize, petW,
-} from './shell-window.js';
+import { hideHint } from './hint.js';
+import { shellWin, shellRefresh } from './window-cache.js';
+import { moveWinBy, startFling, cancelWindowMotion } from './window-motion.js';
+import { toggleFrozen } from './pin.js';
+import { petW, applyWinSize } from './sizing.js';
 import {
   movedBeyondTap, clampHome, clampGaze, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';
+
+// Where Pemi looks, each axis -1…1 (right and up positive), and the orb's rest
+// point in the scene plane, moved only by the in-canvas drag.
+export let lookTarget = null;
+export let home = null;
+// An in-canvas drag of the orb (browser) or a drag of the whole window (shell).
+export let dragging = false;
+export let winDragging = false;
+// Smoothed drag velocity in CSS pixels per 16 ms, read by the throw.
+export let dragVel = { x: 0, y: 0 };
 
 let ndc = null;
 let raycaster = null;
 let dragPlane = null;
 let planeHit = null;
-let canvas = null;
 let stage = null;
 
 let pressing = false;
@@ -27,22 +40,18 @@ let movedFar = false;
 let lastScreen = null;
 let lastMoveT = 0;
 let downId = null;
-let hintGone = false;
 
-export function installPointer() {
-  const THREE = window.THREE;
+export function initPointer(THREE) {
   ndc = new THREE.Vector2();
   raycaster = new THREE.Raycaster();
   dragPlane = new THREE.Plane(new THREE.Vector3(0, 0, 1), 0);
   planeHit = new THREE.Vector3();
-  S.lookTarget ??= new THREE.Vector2();
-  S.home ??= new THREE.Vector2();
-  S.dragging = false;
-  S.winDragging = false;
-  S.dragVel = { x: 0, y: 0 };
-  canvas = S.canvas;
+  lookTarget = new THREE.Vector2();
+  home = new THREE.Vector2();
   stage = document.getElementById('stage');
+}
 
+export function installPointerListeners() {
   window.addEventListener('pointermove', onMove);
   window.addEventListener('pointerup', onUp);
   window.addEventListener('wheel', onWheel, { passive: false });
@@ -61,20 +70,13 @@ export function pointerNDC(e) {
 // The core sphere alone, with its transform as last rendered, so the hit area breathes,
 // squashes and drifts with the orb; the halo and the motes do not count.
 export function hitsPemi() {
-  raycaster.setFromCamera(ndc, S.camera);
-  return raycaster.intersectObject(S.core, false).length > 0;
+  raycaster.setFromCamera(ndc, camera);
+  return raycaster.intersectObject(core, false).length > 0;
 }
 
 export function setGaze(nx, ny) {
   const g = clampGaze(nx, ny);
-  S.lookTarget.set(g.x, g.y);
-}
-
-export function hideHint() {
-  if (hintGone) return;
-  hintGone = true;
-  const hint = document.getElementById('hint');
-  if (hint) hint.style.opacity = '0';
+  lookTarget.set(g.x, g.y);
 }
 
 function onMove(e) {
@@ -82,7 +84,7 @@ function onMove(e) {
   pointerNDC(e);
   setGaze(ndc.x, ndc.y);
   if (pressing && downPt && movedBeyondTap(downPt, e.clientX, e.clientY)) movedFar = true;
-  if (S.winDragging && lastScreen) {
+  if (winDragging && lastScreen) {
     const dx = e.screenX - lastScreen.x;
     const dy = e.screenY - lastScreen.y;
     lastScreen = { x: e.screenX, y: e.screenY };
@@ -90,13 +92,13 @@ function onMove(e) {
     const now = performance.now();
     const dtm = Math.max(1, now - lastMoveT);
     lastMoveT = now;
-    S.dragVel = smoothVelocity(S.dragVel, dx, dy, dtm);
+    dragVel = smoothVelocity(dragVel, dx, dy, dtm);
   }
-  if (S.dragging) {
-    raycaster.setFromCamera(ndc, S.camera);
+  if (dragging) {
+    raycaster.setFromCamera(ndc, camera);
     if (raycaster.ray.intersectPlane(dragPlane, planeHit)) {
       const h = clampHome(planeHit.x, planeHit.y);
-      S.home.set(h.x, h.y);
+      home.set(h.x, h.y);
     }
   }
 }
@@ -107,11 +109,11 @@ function onDown(e) {
   pressing = true;
   movedFar = false;
   downPt = { x: e.clientX, y: e.clientY };
-  if (S.inShell) {
-    S.winDragging = true;
+  if (inShell) {
+    winDragging = true;
     cancelWindowMotion();
     lastScreen = { x: e.screenX, y: e.screenY };
-    S.dragVel = { x: 0, y: 0 };
+    dragVel = { x: 0, y: 0 };
     lastMoveT = performance.now();
     downId = e.pointerId;
     try {
@@ -121,15 +123,15 @@ function onDown(e) {
     }
     shellRefresh();
   } else {
-    S.dragging = true;
+    dragging = true;
     stage.classList.add('dragging');
   }
   hideHint();
 }
 
 function onUp() {
-  if (S.winDragging) {
-    S.winDragging = false;
+  if (winDragging) {
+    winDragging = false;
     try {
       canvas.releasePointerCapture(downId);
     } catch {
@@ -142,7 +144,7 @@ function onUp() {
     triggerPoke();
   }
   pressing = false;
-  S.dragging = false;
+  dragging = false;
   downPt = null;
   stage.classList.remove('dragging');
 }
@@ -150,33 +152,33 @@ function onUp() {
 const insidePanel = (t) => t instanceof Element && t.closest('#teach, #pset') !== null;
 
 function onWheel(e) {
-  if (!S.PET || insidePanel(e.target)) return;
+  if (!PET || insidePanel(e.target)) return;
   e.preventDefault();
   // A trackpad pinch arrives as a wheel with the control key held.
-  if (e.ctrlKey && S.shellWin) {
-    applyWinSize(petW() - e.deltaY * PINCH_PER_UNIT);
+  if (e.ctrlKey && shellWin) {
+    applyWinSize(petW - e.deltaY * PINCH_PER_UNIT);
     return;
   }
-  setRecovery(wheelRecovery(S.recovery, e.deltaY));
+  setRecovery(wheelRecovery(recovery, e.deltaY));
   scheduleFetch();
 }
 
 function onContextMenu(e) {
-  if (!S.PET) return;
+  if (!PET) return;
   e.preventDefault();
   fetchBrief('update');
 }
 
 function onDoubleClick(e) {
-  if (!S.PET) return;
+  if (!PET) return;
   e.preventDefault();
   toggleFrozen();
 }
 
 function onKey(e) {
-  if (!S.PET || !S.inShell || !S.shellWin) return;
+  if (!PET || !inShell || !shellWin) return;
   const t = e.target;
   if (t instanceof Element && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA')) return;
   const delta = sizeKeyDelta(e.key);
-  if (delta !== 0) applyWinSize(petW() + delta);
+  if (delta !== 0) applyWinSize(petW + delta);
 }

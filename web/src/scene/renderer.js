@@ -1,27 +1,30 @@
-import { S } from './state.js';
+// The WebGL renderer, the scene and the camera the orb is drawn with.
 
 export const CAMERA_Z = 4.4;
 
-// Creates the renderer, scene and camera. Returns false when the web view
-// offers no WebGL; the scene script ends there, with no fallback.
+export let canvas = null;
+export let renderer = null;
+export let scene = null;
+export let camera = null;
+
+// Returns false when the web view offers no WebGL; the scene script ends
+// there, with no fallback.
 export function buildRenderer(THREE) {
-  const canvas = document.getElementById('scene');
-  let renderer;
+  const target = document.getElementById('scene');
+  let created;
   try {
-    renderer = new THREE.WebGLRenderer({ canvas, antialias: true, alpha: true });
+    created = new THREE.WebGLRenderer({ canvas: target, antialias: true, alpha: true });
   } catch {
     return false;
   }
   // Cleared to fully transparent each frame so the stage or the desktop shows through.
-  renderer.setClearColor(0x000000, 0);
-  renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
-  const scene = new THREE.Scene();
-  const camera = new THREE.PerspectiveCamera(45, 1, 0.1, 100);
+  created.setClearColor(0x000000, 0);
+  created.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
+  canvas = target;
+  renderer = created;
+  scene = new THREE.Scene();
+  camera = new THREE.PerspectiveCamera(45, 1, 0.1, 100);
   camera.position.set(0, 0, CAMERA_Z);
-  S.canvas = canvas;
-  S.renderer = renderer;
-  S.scene = scene;
-  S.camera = camera;
   return true;
 }
 
@@ -30,7 +33,11 @@ export function buildRenderer(THREE) {
 export function resize() {
   const w = window.innerWidth;
   const h = window.innerHeight;
-  S.renderer.setSize(w, h);
-  S.camera.aspect = w / h;
-  S.camera.updateProjectionMatrix();
+  renderer.setSize(w, h);
+  camera.aspect = w / h;
+  camera.updateProjectionMatrix();
+}
+
+export function render() {
+  renderer.render(scene, camera);
 }

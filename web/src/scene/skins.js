@@ -1,37 +1,42 @@
-import { S, LS, KEYS } from './state.js';
-import { SKINS, DEFAULT_SKIN, skinNameFor, nextSkinName } from '../lib/skins.js';
+// Skins change the surface's character through the uniforms and three gains
+// the frame loop reads; nothing is rebuilt when one is applied.
+
+import { LS, KEYS } from './local-storage.js';
+import { uniforms } from './body.js';
+import { kickSkinChange } from './impulses.js';
 import { bump } from './activity.js';
+import { SKINS, DEFAULT_SKIN, skinNameFor, nextSkinName } from '../lib/skins.js';
 
 export { SKINS, SKIN_ORDER } from '../lib/skins.js';
 
+// Until boot applies the stored skin, the gains hold the orb's values.
+export let skinName = DEFAULT_SKIN;
+export let squashGain = SKINS[DEFAULT_SKIN].squash;
+export let wobbleGain = SKINS[DEFAULT_SKIN].wobble;
+export let morphGain = SKINS[DEFAULT_SKIN].morph;
+
 // Reads the stored skin name without applying it; boot applies it before the
-// first frame. Until then the gains hold the orb's values.
-export function initSkins() {
-  S.skinName = skinNameFor(LS.get(KEYS.skin));
-  const orb = SKINS[DEFAULT_SKIN];
-  S.squashGain = orb.squash;
-  S.wobbleGain = orb.wobble;
-  S.morphGain = orb.morph;
+// first frame.
+export function readStoredSkin() {
+  skinName = skinNameFor(LS.get(KEYS.skin));
 }
 
 export function applySkin(name) {
-  S.skinName = skinNameFor(name);
-  const skin = SKINS[S.skinName];
-  const u = S.uniforms;
-  u.uDisp.value = skin.disp;
-  u.uFreq.value = skin.freq;
-  u.uFuzz.value = skin.fuzz;
-  u.uGlass.value = skin.glass;
-  S.squashGain = skin.squash;
-  S.wobbleGain = skin.wobble;
-  S.morphGain = skin.morph;
-  LS.set(KEYS.skin, S.skinName);
+  skinName = skinNameFor(name);
+  const skin = SKINS[skinName];
+  uniforms.uDisp.value = skin.disp;
+  uniforms.uFreq.value = skin.freq;
+  uniforms.uFuzz.value = skin.fuzz;
+  uniforms.uGlass.value = skin.glass;
+  squashGain = skin.squash;
+  wobbleGain = skin.wobble;
+  morphGain = skin.morph;
+  LS.set(KEYS.skin, skinName);
 }
 
 // The next skin, acknowledged with a small squish and hop.
 export function cycleSkin() {
-  applySkin(nextSkinName(S.skinName));
-  S.pokeVel += 3;
-  S.hop = Math.max(S.hop, 0.6);
+  applySkin(nextSkinName(skinName));
+  kickSkinChange();
   bump();
 }

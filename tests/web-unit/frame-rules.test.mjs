@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER } from '../../web/src/lib/render-tier.js';
-import { presenceTarget, controlsShown } from '../../web/src/lib/presence.js';
+import {
+  isAnimating, pickFps, skipsRender, frameStep, IDLE_AFTER, presenceTarget, controlsShown,
+} from '../../web/src/lib/frame-rules.js';
 
 test('render rate follows the first rule that applies', () => {
   const base = { hidden: false, animating: false, patrolling: false, idleMs: 0 };

@@ -1,8 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { yawnEnvelope } from '../../web/src/lib/yawn.js';
-import { stepPokeSpring } from '../../web/src/lib/poke-spring.js';
-import { isAnimating } from '../../web/src/lib/render-tier.js';
+import { yawnEnvelope, stepPokeSpring } from '../../web/src/lib/body-motion.js';
+import { isAnimating } from '../../web/src/lib/frame-rules.js';
 
 test('yawn envelope rises, holds and falls over 1.9 s', () => {
   const cases = [

@@ -1,3 +1,6 @@
+// The frame loop's per-frame decisions: how fast to render, how far to step,
+// how solid the pet looks and whether its controls show.
+
 export const IDLE_AFTER = 120000;
 export const IDLE_FPS = 8;
 export const FULL_FPS = 60;
@@ -38,4 +41,18 @@ export function skipsRender(fps, now, lastRender) {
 // that runs backwards never steps physics in reverse.
 export function frameStep(now, lastMS) {
   return Math.min(MAX_STEP, Math.max(0, (now - lastMS) / 1000));
+}
+
+export const CTRL_REVEAL_MS = 4000;
+
+// Opacity the pet eases toward: it fades to the floor only when left alone
+// in pet mode with nothing on show.
+export function presenceTarget(s) {
+  const quiet =
+    s.pet && !s.uiOpen && !s.dragging && !s.winDragging && !s.bubbleShown && s.idleMs > s.fadeAfter;
+  return quiet ? s.floor : s.opacityActive;
+}
+
+export function controlsShown(uiOpen, idleMs) {
+  return uiOpen || idleMs < CTRL_REVEAL_MS;
 }

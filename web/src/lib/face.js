@@ -1,3 +1,6 @@
+// Pemi's face: what it looks like for a face record, when it must be redrawn,
+// and the grin timer.
+
 export const FACE_W = 256;
 export const FACE_H = 220;
 const CX = 128;
@@ -80,4 +83,26 @@ export function paintFace(fx, face) {
     fx.quadraticCurveTo(mx, my + 11 * face.emote, mx + 14, my);
     fx.stroke();
   }
+}
+
+// The face is redrawn only when this key changes. Truncation toward zero keeps
+// tiny jitters around rest (|gaze| < 1/24, others < 1/16) on the same key.
+export function faceKey(face) {
+  // `${-0}` is "0", so values truncated from just below zero share the key of rest.
+  return `${Math.trunc(face.open * 16)},${Math.trunc(face.lookX * 24)},${Math.trunc(face.lookY * 24)},` +
+    `${Math.trunc(face.sleepy * 16)},${Math.trunc(face.yawn * 16)},${face.happy > 0.5 ? 1 : 0},` +
+    `${face.think > 0.5 ? 1 : 0},${Math.trunc(face.emote * 16)}`;
+}
+
+export const GRIN_MS = 900;
+
+// Every grin starts its own end timer and none is cancelled, so the earliest
+// pending timer ends whatever grin is showing then.
+export function createGrin(face, startTimer) {
+  return function grin(ms) {
+    face.happy = 1;
+    startTimer(() => {
+      face.happy = 0;
+    }, ms || GRIN_MS);
+  };
 }

@@ -1,6 +1,40 @@
-import { test } from 'node:test';
+import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
-import { paintFace } from '../../web/src/lib/face-paint.js';
+import { faceKey, paintFace, createGrin } from '../../web/src/lib/face.js';
+
+const REST = { open: 1, lookX: 0, lookY: 0, sleepy: 0, yawn: 0, happy: 0, think: 0, emote: 0 };
+const key = (patch) => faceKey({ ...REST, ...patch });
+
+test('resting face key lists the eight drivers in order', () => {
+  assert.equal(key({}), '16,0,0,0,0,0,0,0');
+  assert.equal(key({ open: 0.5, lookX: 0.5, lookY: -0.5, sleepy: 0.25, yawn: 0.5, happy: 1, think: 1, emote: -0.5 }),
+    '8,12,-12,4,8,1,1,-8');
+});
+
+test('small changes around a key truncate toward zero onto the same key', () => {
+  const same = [
+    [{ lookX: -0.04 }, { lookX: 0.04 }],
+    [{ lookY: -1 / 24 + 1e-9 }, { lookY: 1 / 24 - 1e-9 }],
+    [{ emote: -0.06 }, { emote: 0.06 }],
+    [{ open: 0.999 }, { open: 0.94 }],
+    [{ happy: 0.5 }, { happy: 0 }],
+    [{ think: 0.5 }, { think: 0.1 }],
+  ];
+  for (const [a, b] of same) assert.equal(key(a), key(b), JSON.stringify([a, b]));
+});
+
+test('crossing a quantisation step changes the key', () => {
+  const differ = [
+    [{ lookX: 0.04 }, { lookX: 0.05 }],
+    [{ lookX: -0.04 }, { lookX: -0.05 }],
+    [{ sleepy: 0.06 }, { sleepy: 0.07 }],
+    [{ yawn: 0 }, { yawn: 0.0625 }],
+    [{ happy: 0.5 }, { happy: 0.51 }],
+    [{ think: 0.5 }, { think: 0.51 }],
+    [{ open: 1 }, { open: 0.99 }],
+  ];
+  for (const [a, b] of differ) assert.notEqual(key(a), key(b), JSON.stringify([a, b]));
+});
 
 // Records the shapes drawn, one entry per fill or stroke.
 function recorder() {
@@ -24,7 +58,6 @@ function recorder() {
   return { ctx, shapes };
 }
 
-const REST = { open: 1, lookX: 0, lookY: 0, sleepy: 0, yawn: 0, happy: 0, think: 0, emote: 0 };
 function draw(patch) {
   const { ctx, shapes } = recorder();
   paintFace(ctx, { ...REST, ...patch });
@@ -96,5 +129,34 @@ test('yawning and grinning eyes are round-capped arches; the yawn wins', () => {
       assert.equal(a.cap, 'round');
       assert.ok(arc.r === want.r && close(arc.y, 96 + want.dy) && close(arc.a0, want.a0) && close(arc.a1, want.a1), JSON.stringify(arc));
     }
+  }
+});
+
+test('grins end at the earliest pending timer, 900 ms by default', () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    const scripts = [
+      { calls: [[0, undefined]], endsAt: 900 },
+      { calls: [[0, 0]], endsAt: 900 },
+      { calls: [[0, 1300], [200, undefined]], endsAt: 1100 },
+      { calls: [[0, 900], [500, 1300]], endsAt: 900 },
+    ];
+    for (const { calls, endsAt } of scripts) {
+      const face = { happy: 0 };
+      const grin = createGrin(face, setTimeout);
+      let clock = 0;
+      for (const [at, ms] of calls) {
+        mock.timers.tick(at - clock);
+        clock = at;
+        grin(ms);
+      }
+      mock.timers.tick(endsAt - 1 - clock);
+      assert.equal(face.happy, 1, `still grinning before ${endsAt}`);
+      mock.timers.tick(1);
+      assert.equal(face.happy, 0, `ended at ${endsAt}`);
+      mock.timers.tick(2000);
+    }
+  } finally {
+    mock.timers.reset();
   }
 });

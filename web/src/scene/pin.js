@@ -1,0 +1,3 @@
+// Pinning Pemi in place (a seam until the window movers exist).
+
+export function toggleFrozen() {}

@@ -1,0 +1,43 @@
+// The public page object, the door through which outside sources and the
+// panels reach the scene.
+
+import { setGaze } from './pointer.js';
+import { skinName, applySkin, cycleSkin } from './skins.js';
+import { say } from './bubble.js';
+import {
+  recovery, themeName, FOCUS, LAP_PACE, opacityActive,
+  setRecovery, applyTheme, applyFocus, setLapPace, setOpacityActive, setUiOpen,
+} from './mood.js';
+import { frozen } from './window-cache.js';
+import { scheduleFetch } from './brief.js';
+
+function getLook() {
+  return {
+    skin: skinName,
+    theme: themeName,
+    frozen,
+    focus: FOCUS,
+    lapPace: LAP_PACE,
+    opacity: opacityActive,
+    recovery,
+  };
+}
+
+export function createPublicApi() {
+  return {
+    setGaze,
+    cycleSkin,
+    say,
+    applySkin,
+    applyTheme,
+    applyFocus,
+    setLapPace,
+    setOpacity: setOpacityActive,
+    setRecovery(r) {
+      setRecovery(r);
+      scheduleFetch();
+    },
+    setUiOpen,
+    getLook,
+  };
+}
