@@ -34,7 +34,7 @@ TEST(SetInteractive, StoresABooleanAndRejectsAnythingElse) {
 }
 
 TEST(CommandTable, HandlesOnlySetInteractive) {
-    pemi::StateRegistry state;
+    pemi::core::StateRegistry state;
     state.manage(pemi_pet::Interactive{std::make_shared<std::atomic<bool>>(false)});
     const json on{{"on", true}};
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-using pemi::Extent;
-using pemi::Monitor;
-using pemi::Point;
+using pemi::core::Extent;
+using pemi::core::Monitor;
+using pemi::core::Point;
 using pemi_test::FakeShell;
 using pemi_test::FakeWindow;
 
@@ -32,31 +32,43 @@ struct RecordingStarter {
 
 TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
     const std::optional<Monitor> monitor = pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0);
-    const auto failed = pemi::fail("query failed");
+    const auto failed = pemi::core::fail("query failed");
     const struct {
         const char* note;
         const char* label;
         FakeWindow::MonitorAnswer current;
-        pemi::Result<Extent> size;
-        pemi::Status move_answer;
+        pemi::core::Result<Extent> size;
+        pemi::core::Status move_answer;
         std::vector<Point> moves;
         int watchers;
     } cases[] = {
-        {"placed and watched", "pemi", monitor, Extent{720, 840}, pemi::done(), {{2112, 912}}, 1},
+        {"placed and watched",
+         "pemi",
+         monitor,
+         Extent{720, 840},
+         pemi::core::done(),
+         {{2112, 912}},
+         1},
         {"failed move is ignored", "pemi", monitor, Extent{720, 840}, failed, {{2112, 912}}, 1},
         {"no monitor: watched, not placed",
          "pemi",
          std::optional<Monitor>{},
          Extent{720, 840},
-         pemi::done(),
+         pemi::core::done(),
          {},
          1},
-        {"failed size query: watched, not placed", "pemi", monitor, failed, pemi::done(), {}, 1},
+        {"failed size query: watched, not placed",
+         "pemi",
+         monitor,
+         failed,
+         pemi::core::done(),
+         {},
+         1},
         {"no window labelled pemi: nothing",
          "settings",
          monitor,
          Extent{720, 840},
-         pemi::done(),
+         pemi::core::done(),
          {},
          0},
     };

@@ -13,13 +13,13 @@ namespace {
 
 using nlohmann::json;
 
-class FakeRuntime : public pemi::Runtime {
+class FakeRuntime : public pemi::core::Runtime {
 public:
-    pemi::Status answer = pemi::done();
-    std::optional<pemi::App> app;
-    std::optional<pemi::Context> context;
+    pemi::core::Status answer = pemi::core::done();
+    std::optional<pemi::core::App> app;
+    std::optional<pemi::core::Context> context;
 
-    pemi::Status run(pemi::App given, const pemi::Context& with) override {
+    pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with) override {
         app = std::move(given);
         context = with;
         return answer;
@@ -83,7 +83,7 @@ TEST(Start, BuildsTheStaticContext) {
 
 TEST(Start, AFailureToRunEndsWithTheMessageAndNonZero) {
     FakeRuntime runtime;
-    runtime.answer = pemi::fail("cannot open the X11 display :9");
+    runtime.answer = pemi::core::fail("cannot open the X11 display :9");
     std::ostringstream errors;
     EXPECT_NE(pemi_pet::start(runtime, {}, errors), 0);
     EXPECT_EQ(errors.str(), "error while running Pemi: cannot open the X11 display :9\n");

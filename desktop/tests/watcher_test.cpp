@@ -12,9 +12,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using pemi::CursorPoint;
-using pemi::Extent;
-using pemi::Point;
+using pemi::core::CursorPoint;
+using pemi::core::Extent;
+using pemi::core::Point;
 using pemi_test::FakeShell;
 using pemi_test::FakeWindow;
 
@@ -122,13 +122,15 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
             const Step& step = scenario.steps[i];
             SCOPED_TRACE("cycle " + std::to_string(i + 1));
             for (bool on : step.flag_writes) flag->store(on, std::memory_order_relaxed);
-            const auto failed = pemi::fail("no answer");
+            const auto failed = pemi::core::fail("no answer");
             shell.cursor =
-                step.failing == F::cursor ? pemi::Result<CursorPoint>(failed) : step.cursor;
+                step.failing == F::cursor ? pemi::core::Result<CursorPoint>(failed) : step.cursor;
             window->position =
-                step.failing == F::position ? pemi::Result<Point>(failed) : Point{2112, 912};
-            window->inner = step.failing == F::size ? pemi::Result<Extent>(failed) : step.size;
-            window->ignore_answer = step.failing == F::setter ? pemi::Status(failed) : pemi::done();
+                step.failing == F::position ? pemi::core::Result<Point>(failed) : Point{2112, 912};
+            window->inner =
+                step.failing == F::size ? pemi::core::Result<Extent>(failed) : step.size;
+            window->ignore_answer =
+                step.failing == F::setter ? pemi::core::Status(failed) : pemi::core::done();
             window->ignore_settings.clear();
 
             watcher.cycle();

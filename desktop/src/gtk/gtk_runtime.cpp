@@ -12,11 +12,11 @@
 namespace pemi::gtk {
 namespace {
 
-class GtkRuntime final : public Runtime {
+class GtkRuntime final : public core::Runtime {
 public:
     explicit GtkRuntime(bool automation) : m_automation(automation) {}
 
-    Status run(App app, const Context& context) override {
+    core::Status run(core::App app, const core::Context& context) override {
         // These variables open a remote inspector in any WebKitGTK program.
         if (!m_automation) {
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");
@@ -29,8 +29,8 @@ public:
         g_set_application_name(context.identity.product_name.c_str());
         if (!gtk_init_check(nullptr, nullptr)) {
             const char* display = g_getenv("DISPLAY");
-            return fail(std::string("cannot open the X11 display ") +
-                        (display && *display ? display : "(DISPLAY is not set)"));
+            return core::fail(std::string("cannot open the X11 display ") +
+                              (display && *display ? display : "(DISPLAY is not set)"));
         }
         mark_ui_thread();
 
@@ -41,7 +41,7 @@ public:
         if (context.window.visible) gtk_widget_show_all(GTK_WIDGET(pet.window));
         gtk_main();
         if (pet.failure) return *pet.failure;
-        return done();
+        return core::done();
     }
 
 private:
@@ -50,7 +50,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Runtime> make_runtime(int argc, char** argv) {
+std::unique_ptr<core::Runtime> make_runtime(int argc, char** argv) {
     bool automation = false;
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--automation") automation = true;

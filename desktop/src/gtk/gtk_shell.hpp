@@ -3,18 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "core/window.hpp"
 #include "gtk/pet_window.hpp"
-#include "shell/window.hpp"
 
 namespace pemi::gtk {
 
-class GtkShell final : public Shell {
+class GtkShell final : public core::Shell {
 public:
     GtkShell(std::string label, std::shared_ptr<PetWindow> window)
         : m_label(std::move(label)), m_window(std::move(window)) {}
 
-    std::shared_ptr<Window> window_by_label(std::string_view label) override;
-    Result<CursorPoint> cursor_position() override;
+    std::shared_ptr<core::Window> window_by_label(std::string_view label) override;
+    core::Result<core::CursorPoint> cursor_position() override;
 
 private:
     std::string m_label;

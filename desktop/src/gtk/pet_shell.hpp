@@ -7,21 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "core/app.hpp"
 #include "gtk/gtk_shell.hpp"
 #include "gtk/page_bridge.hpp"
 #include "gtk/pet_window.hpp"
-#include "shell/app.hpp"
 
 namespace pemi::gtk {
 
 // Everything the running shell holds. One per process, never destroyed (see
 // Immortal); GTK callbacks get a pointer to it.
 struct PetShell {
-    PetShell(App app_, Context context_, bool automation_)
+    PetShell(core::App app_, core::Context context_, bool automation_)
         : app(std::move(app_)), context(std::move(context_)), automation(automation_) {}
 
-    App app;
-    Context context;
+    core::App app;
+    core::Context context;
     bool automation;
     GtkWindow* window = nullptr;    // owned by GTK
     WebKitWebView* view = nullptr;  // owned by the window
@@ -29,7 +29,7 @@ struct PetShell {
     std::optional<GtkShell> shell;
     std::optional<BridgeTarget> bridge;
     bool setup_called = false;
-    std::optional<Error> failure;
+    std::optional<core::Error> failure;
 };
 
 // The toplevel as configured, with the setup hook waiting for its map.

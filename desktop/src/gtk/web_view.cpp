@@ -12,8 +12,8 @@
 namespace pemi::gtk {
 namespace {
 
-std::string page_uri(const Context& context) {
-    return app_origin() + std::string(context.window.url);
+std::string page_uri(const core::Context& context) {
+    return core::app_origin() + std::string(context.window.url);
 }
 
 // The view stays on the app's own page: links, drops and scripts cannot take
@@ -26,7 +26,7 @@ gboolean keep_on_app_page(WebKitWebView*, WebKitPolicyDecision* decision,
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigation);
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri && std::string_view(uri).starts_with(app_origin())) {
+        if (uri && std::string_view(uri).starts_with(core::app_origin())) {
             webkit_policy_decision_use(decision);
             return TRUE;
         }
@@ -73,7 +73,7 @@ WebKitWebContext* make_web_context(PetShell& pet) {
         "base-cache-directory", user_dir(g_get_user_cache_dir(), package).c_str(), nullptr));
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data.get());
     webkit_web_context_register_uri_scheme(
-        web, std::string(APP_SCHEME).c_str(),
+        web, std::string(core::APP_SCHEME).c_str(),
         [](WebKitURISchemeRequest* request, gpointer d) {
             auto& shell = *static_cast<PetShell*>(d);
             answer_app_request(request, shell.context.page, shell.context.policy);

@@ -4,17 +4,18 @@
 #include <optional>
 #include <string_view>
 
+#include "core/app.hpp"
 #include "main/interactive.hpp"
-#include "shell/app.hpp"
 
 namespace pemi_pet {
 
 // {"on": bool} -> null. Only stores the flag; the watcher applies it.
-pemi::CommandResult set_interactive(const Interactive& interactive, const nlohmann::json& args);
+pemi::core::CommandResult set_interactive(const Interactive& interactive,
+                                          const nlohmann::json& args);
 
 // The application's command table: `set_interactive` and nothing else.
-std::optional<pemi::CommandResult> handle_command(std::string_view command,
-                                                  const nlohmann::json& args,
-                                                  const pemi::StateRegistry& state);
+std::optional<pemi::core::CommandResult> handle_command(std::string_view command,
+                                                        const nlohmann::json& args,
+                                                        const pemi::core::StateRegistry& state);
 
 }  // namespace pemi_pet

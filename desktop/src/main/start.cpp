@@ -10,12 +10,13 @@
 
 namespace pemi_pet {
 
-int start(pemi::Runtime& runtime, const pemi::EmbeddedPage& page, std::ostream& errors) {
+int start(pemi::core::Runtime& runtime, const pemi::core::EmbeddedPage& page,
+          std::ostream& errors) {
     auto interactive = std::make_shared<std::atomic<bool>>(false);
-    pemi::AppBuilder builder;
+    pemi::core::AppBuilder builder;
     builder.manage(Interactive{interactive});
     builder.invoke_handler(handle_command);
-    builder.setup([interactive](pemi::Shell& shell) { return setup(shell, interactive); });
+    builder.setup([interactive](pemi::core::Shell& shell) { return setup(shell, interactive); });
     const auto status = std::move(builder).run(static_context(page), runtime);
     if (!status) {
         errors << "error while running Pemi: " << status.error().message << std::endl;

@@ -5,7 +5,8 @@
 
 namespace pemi_pet {
 
-bool inside_orb(pemi::CursorPoint cursor, pemi::Point position, pemi::Extent size) {
+bool inside_orb(pemi::core::CursorPoint cursor, pemi::core::Point position,
+                pemi::core::Extent size) {
     const double centre_x = position.x + size.width / 2.0;
     const double centre_y = position.y + size.height / 2.0;
     const double radius = HIT_RADIUS_FACTOR * std::min(size.width, size.height);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/window.hpp"
+#include "core/window.hpp"
 
 namespace pemi_pet {
 
@@ -18,13 +18,14 @@ enum class Applied { none_yet, catching, passing };
 
 // True when the cursor lies in the orb's circle: centred on the window (halves
 // kept), radius 0.42 × the smaller side. A cursor exactly on the circle is in.
-bool inside_orb(pemi::CursorPoint cursor, pemi::Point position, pemi::Extent size);
+bool inside_orb(pemi::core::CursorPoint cursor, pemi::core::Point position,
+                pemi::core::Extent size);
 
 // Everything the watcher thread owns. The shell must outlive the thread; it
 // lives until the process ends.
 struct WatcherContext {
-    std::shared_ptr<pemi::Window> window;
-    pemi::Shell& shell;
+    std::shared_ptr<pemi::core::Window> window;
+    pemi::core::Shell& shell;
     std::shared_ptr<std::atomic<bool>> interactive;
 };
 

@@ -14,12 +14,12 @@
 
 #include "config/security_policy.hpp"
 #include "config/window_config.hpp"
-#include "shell/assets.hpp"
-#include "shell/capability.hpp"
-#include "shell/result.hpp"
-#include "shell/window.hpp"
+#include "core/assets.hpp"
+#include "core/grant_check.hpp"
+#include "core/result.hpp"
+#include "core/window.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // Application state the shell keeps for the command handlers, one value per type.
 class StateRegistry {
@@ -100,4 +100,4 @@ private:
     App m_app;
 };
 
-}  // namespace pemi
+}  // namespace pemi::core

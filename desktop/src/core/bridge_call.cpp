@@ -1,9 +1,9 @@
-#include "shell/bridge_call.hpp"
+#include "core/bridge_call.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace pemi {
+namespace pemi::core {
 namespace {
 
 using nlohmann::json;
@@ -82,4 +82,4 @@ Result<Invocation> invocation_args(const json& args) {
     return Invocation{command->get<std::string>(), std::move(*command_args)};
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -1,8 +1,8 @@
-#include "shell/bridge.hpp"
+#include "core/bridge.hpp"
 
-#include "shell/bridge_call.hpp"
+#include "core/bridge_call.hpp"
 
-namespace pemi {
+namespace pemi::core {
 namespace {
 
 using nlohmann::json;
@@ -87,4 +87,4 @@ CommandResult handle_bridge_message(std::string_view message, std::string_view l
     return window_op(*call, window);
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

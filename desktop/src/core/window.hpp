@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // Physical pixels, one desktop space, y downwards.
 struct Point {
@@ -70,4 +70,4 @@ public:
     virtual Result<CursorPoint> cursor_position() = 0;
 };
 
-}  // namespace pemi
+}  // namespace pemi::core

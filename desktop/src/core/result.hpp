@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-namespace pemi {
+namespace pemi::core {
 
 // A failure as a value: every shell call that can fail returns Result<T>.
 struct Error {
@@ -41,4 +41,4 @@ using Status = Result<Done>;
 inline Status done() { return Done{}; }
 inline Error fail(std::string message) { return Error{std::move(message)}; }
 
-}  // namespace pemi
+}  // namespace pemi::core
