@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/window.hpp"
+#include "core/app_handle.hpp"
 
 namespace pemi_test {
 
@@ -68,7 +68,7 @@ private:
     }
 };
 
-class FakeShell : public pemi::core::Shell {
+class FakeAppHandle : public pemi::core::AppHandle {
 public:
     std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
     pemi::core::Result<pemi::core::CursorPoint> cursor = pemi::core::CursorPoint{};

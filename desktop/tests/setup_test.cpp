@@ -13,7 +13,7 @@ namespace {
 using pemi::core::Extent;
 using pemi::core::Monitor;
 using pemi::core::Point;
-using pemi_test::FakeShell;
+using pemi_test::FakeAppHandle;
 using pemi_test::FakeWindow;
 
 // Records thread bodies instead of running them: a started watcher runs forever.
@@ -74,16 +74,16 @@ TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        FakeShell shell;
+        FakeAppHandle app;
         auto window = std::make_shared<FakeWindow>();
         window->current = c.current;
         window->outer = c.size;
         window->move_answer = c.move_answer;
-        shell.windows[c.label] = window;
+        app.windows[c.label] = window;
         RecordingStarter threads;
 
         const auto result =
-            pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter());
+            pemi_pet::setup(app, std::make_shared<std::atomic<bool>>(false), threads.starter());
 
         EXPECT_TRUE(result.ok());
         ASSERT_EQ(window->moves.size(), c.moves.size());
@@ -100,12 +100,12 @@ TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
 
 TEST(SetupDeathTest, StopsTheProcessWhenTheWatcherCannotStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    FakeShell shell;
-    shell.windows["pemi"] = std::make_shared<FakeWindow>();
+    FakeAppHandle app;
+    app.windows["pemi"] = std::make_shared<FakeWindow>();
     RecordingStarter threads;
     threads.can_start = false;
     EXPECT_DEATH(
-        (void)pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter()),
+        (void)pemi_pet::setup(app, std::make_shared<std::atomic<bool>>(false), threads.starter()),
         "");
 }
 

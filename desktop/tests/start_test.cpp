@@ -45,7 +45,7 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
 
     // Without a window labelled "pemi" the hook has nothing to place or watch.
     ASSERT_TRUE(app.setup);
-    pemi_test::FakeShell no_window;
+    pemi_test::FakeAppHandle no_window;
     EXPECT_TRUE(app.setup(no_window).ok());
 }
 

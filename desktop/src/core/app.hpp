@@ -14,6 +14,7 @@
 
 #include "config/security_policy.hpp"
 #include "config/window_config.hpp"
+#include "core/app_handle.hpp"
 #include "core/assets.hpp"
 #include "core/grant_check.hpp"
 #include "core/result.hpp"
@@ -44,7 +45,7 @@ using CommandResult = Result<nlohmann::json>;
 using CommandHandler = std::function<std::optional<CommandResult>(
     std::string_view command, const nlohmann::json& args, const StateRegistry& state)>;
 // Called once on the UI thread after the configured window exists.
-using SetupHook = std::function<Status(Shell& shell)>;
+using SetupHook = std::function<Status(AppHandle& app)>;
 
 struct Identity {
     std::string product_name;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/result.hpp"
 
@@ -59,15 +57,6 @@ public:
     virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
     virtual Status minimize() { return fail("minimize is not available"); }
     virtual Status close() { return fail("close is not available"); }
-};
-
-// What the application needs from the running shell.
-class Shell {
-public:
-    virtual ~Shell() = default;
-
-    virtual std::shared_ptr<Window> window_by_label(std::string_view label) = 0;
-    virtual Result<CursorPoint> cursor_position() = 0;
 };
 
 }  // namespace pemi::core

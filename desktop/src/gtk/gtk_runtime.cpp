@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "gtk/backend_state.hpp"
 #include "gtk/immortal.hpp"
-#include "gtk/pet_shell.hpp"
 #include "gtk/runtime.hpp"
 #include "gtk/ui_thread.hpp"
 
@@ -34,13 +34,13 @@ public:
         }
         mark_ui_thread();
 
-        static Immortal<PetShell> holder(std::move(app), context, m_automation);
-        auto& pet = holder.get();
-        make_pet_window(pet);
-        make_web_view(pet);
-        if (context.window.visible) gtk_widget_show_all(GTK_WIDGET(pet.window));
+        static Immortal<BackendState> holder(std::move(app), context, m_automation);
+        auto& backend = holder.get();
+        make_pet_window(backend);
+        make_web_view(backend);
+        if (context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
         gtk_main();
-        if (pet.failure) return *pet.failure;
+        if (backend.failure) return *backend.failure;
         return core::done();
     }
 

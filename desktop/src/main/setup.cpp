@@ -21,14 +21,14 @@ bool start_detached_thread(std::function<void()> body) {
     }
 }
 
-pemi::core::Status setup(pemi::core::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
+pemi::core::Status setup(pemi::core::AppHandle& app, std::shared_ptr<std::atomic<bool>> interactive,
                          const ThreadStarter& start_thread) {
-    auto window = shell.window_by_label(pemi::config::PET_WINDOW.label);
+    auto window = app.window_by_label(pemi::config::PET_WINDOW.label);
     if (!window) return pemi::core::done();
 
     place_in_corner(*window);
 
-    Watcher watcher({std::move(window), shell, std::move(interactive)});
+    Watcher watcher({std::move(window), app, std::move(interactive)});
     const bool started = start_thread([watcher = std::move(watcher)]() mutable {
         pthread_setname_np(pthread_self(), "pemi-watcher");
         run_watcher(std::move(watcher), real_pace());

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/app_handle.hpp"
 #include "core/result.hpp"
-#include "core/window.hpp"
 
 namespace pemi_pet {
 
@@ -17,7 +17,7 @@ bool start_detached_thread(std::function<void()> body);
 // Runs once on the UI thread after the pet window exists: puts the window into
 // the bottom-right corner of its monitor and starts the click-through watcher.
 // Always succeeds; when the watcher cannot start, the process stops.
-pemi::core::Status setup(pemi::core::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
+pemi::core::Status setup(pemi::core::AppHandle& app, std::shared_ptr<std::atomic<bool>> interactive,
                          const ThreadStarter& start_thread = start_detached_thread);
 
 }  // namespace pemi_pet

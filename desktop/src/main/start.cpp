@@ -16,7 +16,7 @@ int start(pemi::core::Runtime& runtime, const pemi::core::EmbeddedPage& page,
     pemi::core::AppBuilder builder;
     builder.manage(Interactive{interactive});
     builder.invoke_handler(handle_command);
-    builder.setup([interactive](pemi::core::Shell& shell) { return setup(shell, interactive); });
+    builder.setup([interactive](pemi::core::AppHandle& app) { return setup(app, interactive); });
     const auto status = std::move(builder).run(static_context(page), runtime);
     if (!status) {
         errors << "error while running Pemi: " << status.error().message << std::endl;

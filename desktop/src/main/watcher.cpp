@@ -21,7 +21,7 @@ void Watcher::cycle() {
         return;
     }
     auto& window = *m_context.window;
-    const auto cursor = m_context.shell.cursor_position();
+    const auto cursor = m_context.app.cursor_position();
     if (!cursor) return;
     const auto position = window.outer_position();
     if (!position) return;

@@ -1,4 +1,4 @@
-#include "gtk/gtk_shell.hpp"
+#include "gtk/app_handle.hpp"
 
 #include <gtk/gtk.h>
 
@@ -6,12 +6,12 @@
 
 namespace pemi::gtk {
 
-std::shared_ptr<core::Window> GtkShell::window_by_label(std::string_view label) {
+std::shared_ptr<core::Window> GtkAppHandle::window_by_label(std::string_view label) {
     if (label != m_label) return nullptr;
     return m_window;
 }
 
-core::Result<core::CursorPoint> GtkShell::cursor_position() {
+core::Result<core::CursorPoint> GtkAppHandle::cursor_position() {
     return on_ui_thread([]() -> core::Result<core::CursorPoint> {
         GdkDisplay* display = gdk_display_get_default();
         if (!display) return core::fail("no display");

@@ -3,14 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "core/window.hpp"
+#include "core/app_handle.hpp"
 #include "gtk/pet_window.hpp"
 
 namespace pemi::gtk {
 
-class GtkShell final : public core::Shell {
+// The app handle of the GTK backend: its one window, and the pointer.
+class GtkAppHandle final : public core::AppHandle {
 public:
-    GtkShell(std::string label, std::shared_ptr<PetWindow> window)
+    GtkAppHandle(std::string label, std::shared_ptr<PetWindow> window)
         : m_label(std::move(label)), m_window(std::move(window)) {}
 
     std::shared_ptr<core::Window> window_by_label(std::string_view label) override;
