@@ -22,8 +22,8 @@ json monitor_json(const Monitor& monitor) {
 
 template <typename T, typename ToJson>
 CommandResult reply(Result<T> result, ToJson to_json) {
-    if (!result) return result.error();
-    return to_json(*result);
+    PEMI_TRY(value, std::move(result));
+    return to_json(value);
 }
 
 CommandResult reply(Status status) {
@@ -32,12 +32,11 @@ CommandResult reply(Status status) {
 }
 
 CommandResult invoke(const json& args, const App& app) {
-    auto invocation = invocation_args(args);
-    if (!invocation) return invocation.error();
+    PEMI_TRY(invocation, invocation_args(args));
     if (app.commands)
-        if (auto result = app.commands(invocation->command, invocation->args, app.state))
+        if (auto result = app.commands(invocation.command, invocation.args, app.state))
             return std::move(*result);
-    return fail("command " + invocation->command + " not found");
+    return fail("command " + invocation.command + " not found");
 }
 
 CommandResult window_op(const BridgeCall& call, Window& window) {
@@ -55,14 +54,12 @@ CommandResult window_op(const BridgeCall& call, Window& window) {
         });
     }
     if (op == "window.set_position") {
-        auto position = position_args(call.args);
-        if (!position) return position.error();
-        return reply(window.set_outer_position(*position));
+        PEMI_TRY(position, position_args(call.args));
+        return reply(window.set_outer_position(position));
     }
     if (op == "window.set_size") {
-        auto size = size_args(call.args);
-        if (!size) return size.error();
-        return reply(window.set_size(size->width, size->height));
+        PEMI_TRY(size, size_args(call.args));
+        return reply(window.set_size(size.width, size.height));
     }
     if (op == "window.set_always_on_top") {
         const auto on_top = call.args.find("alwaysOnTop");
@@ -80,11 +77,10 @@ CommandResult window_op(const BridgeCall& call, Window& window) {
 
 CommandResult handle_bridge_message(std::string_view message, std::string_view label,
                                     Window& window, const App& app, const Capability& capability) {
-    auto call = parse_bridge_call(message);
-    if (!call) return call.error();
-    if (call->op == INVOKE_OP) return invoke(call->args, app);
-    if (!is_granted(capability, label, call->op)) return fail(call->op + " is not allowed");
-    return window_op(*call, window);
+    PEMI_TRY(call, parse_bridge_call(message));
+    if (call.op == INVOKE_OP) return invoke(call.args, app);
+    if (!is_granted(capability, label, call.op)) return fail(call.op + " is not allowed");
+    return window_op(call, window);
 }
 
 }  // namespace pemi::core
