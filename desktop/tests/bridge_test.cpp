@@ -17,7 +17,7 @@ using nlohmann::json;
 class Bridge : public ::testing::Test {
 protected:
     Bridge() {
-        app.state.manage(pemi_pet::Interactive{flag});
+        app.state = pemi_pet::Interactive{flag};
         app.commands = pemi_pet::handle_command;
         window.scale = 2.0;
         window.position = pemi::core::Point{2112, 912};

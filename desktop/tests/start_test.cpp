@@ -34,7 +34,7 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
     ASSERT_TRUE(runtime.app.has_value());
     auto& app = *runtime.app;
 
-    const auto* interactive = app.state.get<pemi_pet::Interactive>();
+    const auto* interactive = std::any_cast<pemi_pet::Interactive>(&app.state);
     ASSERT_NE(interactive, nullptr);
     EXPECT_FALSE(interactive->flag->load());
 

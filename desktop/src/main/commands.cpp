@@ -13,9 +13,9 @@ pemi::core::CommandResult set_interactive(const Interactive& interactive,
 
 std::optional<pemi::core::CommandResult> handle_command(std::string_view command,
                                                         const nlohmann::json& args,
-                                                        const pemi::core::StateRegistry& state) {
+                                                        const std::any& state) {
     if (command != "set_interactive") return std::nullopt;
-    const auto* interactive = state.get<Interactive>();
+    const auto* interactive = std::any_cast<Interactive>(&state);
     if (!interactive) return pemi::core::fail("state pemi_pet::Interactive is not managed");
     return set_interactive(*interactive, args);
 }

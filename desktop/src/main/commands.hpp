@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -13,9 +14,10 @@ namespace pemi_pet {
 pemi::core::CommandResult set_interactive(const Interactive& interactive,
                                           const nlohmann::json& args);
 
-// The application's command table: `set_interactive` and nothing else.
+// The application's command table: `set_interactive` and nothing else. The
+// managed state is the Interactive.
 std::optional<pemi::core::CommandResult> handle_command(std::string_view command,
                                                         const nlohmann::json& args,
-                                                        const pemi::core::StateRegistry& state);
+                                                        const std::any& state);
 
 }  // namespace pemi_pet
