@@ -65,6 +65,12 @@ Result<LogicalSize> size_args(const json& args) {
     return LogicalSize{width, height};
 }
 
+Result<bool> always_on_top_args(const json& args) {
+    const auto on_top = args.find("alwaysOnTop");
+    if (on_top == args.end() || !on_top->is_boolean()) return fail("alwaysOnTop must be a boolean");
+    return on_top->get<bool>();
+}
+
 Result<Invocation> invocation_args(const json& args) {
     const auto command = args.find("command");
     if (command == args.end() || !command->is_string()) return fail("missing command name");

@@ -32,6 +32,7 @@ Result<BridgeCall> parse_bridge_call(std::string_view message);
 
 Result<Point> position_args(const nlohmann::json& args);
 Result<LogicalSize> size_args(const nlohmann::json& args);
+Result<bool> always_on_top_args(const nlohmann::json& args);
 Result<Invocation> invocation_args(const nlohmann::json& args);
 
 }  // namespace pemi::core

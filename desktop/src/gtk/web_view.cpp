@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/bridge_script.hpp"
 #include "gtk/app_scheme.hpp"
 #include "gtk/backend_state.hpp"
-#include "gtk/bridge_script.hpp"
+#include "gtk/bridge_transport.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace pemi::gtk {
@@ -85,7 +86,7 @@ WebKitWebContext* make_web_context(BackendState& backend) {
 
 WebKitUserContentManager* make_content_manager(BackendState& backend) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    const std::string script(BRIDGE_SCRIPT);
+    const auto script = core::bridge_script(backend.context.window.label, bridge_transport());
     WebKitUserScript* bridge =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
