@@ -6,7 +6,7 @@
 
 namespace pemi::core {
 
-// A failure as a value: every shell call that can fail returns Result<T>.
+// A failure as a value: every call that can fail returns Result<T>.
 struct Error {
     std::string message;
 };
