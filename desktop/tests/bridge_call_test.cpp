@@ -1,4 +1,4 @@
-#include "shell/bridge_call.hpp"
+#include "core/bridge_call.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +24,19 @@ TEST(BridgeCall, RejectsMalformedMessages) {
         "{\"op\": \"\\ud800\"}",
     };
     for (const char* message : messages)
-        EXPECT_FALSE(pemi::parse_bridge_call(message).ok()) << message;
+        EXPECT_FALSE(pemi::core::parse_bridge_call(message).ok()) << message;
 }
 
 TEST(BridgeCall, ReadsOpAndArgs) {
-    auto call = pemi::parse_bridge_call(R"({"op":"window.set_position","args":{"x":3,"y":-4}})");
+    auto call =
+        pemi::core::parse_bridge_call(R"({"op":"window.set_position","args":{"x":3,"y":-4}})");
     ASSERT_TRUE(call.ok());
     EXPECT_EQ(call->op, "window.set_position");
     EXPECT_EQ(call->args, json({{"x", 3}, {"y", -4}}));
 
     for (const char* no_args :
          {R"({"op":"window.outer_size"})", R"({"op":"window.outer_size","args":null})"}) {
-        auto bare = pemi::parse_bridge_call(no_args);
+        auto bare = pemi::core::parse_bridge_call(no_args);
         ASSERT_TRUE(bare.ok()) << no_args;
         EXPECT_EQ(bare->args, json::object());
     }
@@ -59,7 +60,7 @@ TEST(BridgeCall, PositionsAreWholeThirtyTwoBitNumbers) {
         {json::object(), false},
     };
     for (const auto& c : cases) {
-        const auto position = pemi::position_args(c.args);
+        const auto position = pemi::core::position_args(c.args);
         EXPECT_EQ(position.ok(), c.ok) << c.args;
         if (position.ok()) {
             EXPECT_EQ(position->x, c.args["x"].get<double>());
@@ -81,16 +82,17 @@ TEST(BridgeCall, SizesArePositiveAndBounded) {
         {{{"width", "380"}, {"height", 560}}, false},
         {{{"height", 560}}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(pemi::size_args(c.args).ok(), c.ok) << c.args;
+    for (const auto& c : cases) EXPECT_EQ(pemi::core::size_args(c.args).ok(), c.ok) << c.args;
 }
 
 TEST(BridgeCall, InvocationNeedsACommandName) {
     EXPECT_TRUE(
-        pemi::invocation_args({{"command", "set_interactive"}, {"args", {{"on", true}}}}).ok());
-    EXPECT_TRUE(pemi::invocation_args({{"command", "set_interactive"}}).ok());
-    EXPECT_FALSE(pemi::invocation_args({{"command", 1}}).ok());
-    EXPECT_FALSE(pemi::invocation_args(json::object()).ok());
-    EXPECT_FALSE(pemi::invocation_args({{"command", "set_interactive"}, {"args", 5}}).ok());
+        pemi::core::invocation_args({{"command", "set_interactive"}, {"args", {{"on", true}}}})
+            .ok());
+    EXPECT_TRUE(pemi::core::invocation_args({{"command", "set_interactive"}}).ok());
+    EXPECT_FALSE(pemi::core::invocation_args({{"command", 1}}).ok());
+    EXPECT_FALSE(pemi::core::invocation_args(json::object()).ok());
+    EXPECT_FALSE(pemi::core::invocation_args({{"command", "set_interactive"}, {"args", 5}}).ok());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "shell/bridge.hpp"
+#include "core/bridge.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 
-#include "config/capability.hpp"
+#include "config/capability_grants.hpp"
 #include "fake_window.hpp"
 #include "main/commands.hpp"
 #include "main/interactive.hpp"
@@ -17,23 +17,24 @@ using nlohmann::json;
 class Bridge : public ::testing::Test {
 protected:
     Bridge() {
-        app.state.manage(pemi_pet::Interactive{flag});
+        app.state = pemi_pet::Interactive{flag};
         app.commands = pemi_pet::handle_command;
         window.scale = 2.0;
-        window.position = pemi::Point{2112, 912};
-        window.outer = pemi::Extent{720, 840};
+        window.position = pemi::core::Point{2112, 912};
+        window.outer = pemi::core::Extent{720, 840};
         window.current =
-            std::optional<pemi::Monitor>{pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
+            std::optional<pemi::core::Monitor>{pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
     }
 
-    pemi::CommandResult send(const std::string& message, const char* label = "pemi") {
-        return pemi::handle_bridge_message(message, label, window, app, capability);
+    pemi::core::CommandResult send(const std::string& message, const char* label = "pemi") {
+        return pemi::core::handle_bridge_message(message, label, window, app, capability);
     }
 
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    pemi::App app;
+    pemi::core::App app;
     pemi_test::FakeWindow window;
-    pemi::Capability capability{pemi::config::CAPABILITY_WINDOWS, pemi::config::CAPABILITY_GRANTS};
+    pemi::core::Capability capability{pemi::config::CAPABILITY_WINDOWS,
+                                      pemi::config::CAPABILITY_GRANTS};
 };
 
 TEST_F(Bridge, AnswersTheWindowQueriesThePageUses) {
@@ -60,7 +61,7 @@ TEST_F(Bridge, AnswersTheWindowQueriesThePageUses) {
 }
 
 TEST_F(Bridge, NoMonitorIsNull) {
-    window.current = std::optional<pemi::Monitor>{};
+    window.current = std::optional<pemi::core::Monitor>{};
     auto answer = send(R"({"op":"window.current_monitor"})");
     ASSERT_TRUE(answer.ok());
     EXPECT_TRUE(answer->is_null());
@@ -76,8 +77,8 @@ TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
 
     EXPECT_TRUE(send(R"({"op":"window.set_size","args":{"width":380,"height":560}})").ok());
 
-    window.resize_answer = pemi::fail("gone");
-    window.position = pemi::fail("gone");
+    window.resize_answer = pemi::core::fail("gone");
+    window.position = pemi::core::fail("gone");
     EXPECT_FALSE(send(R"({"op":"window.set_size","args":{"width":380,"height":560}})").ok());
     EXPECT_FALSE(send(R"({"op":"window.outer_position"})").ok());
 }
@@ -85,17 +86,17 @@ TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
 // The remaining granted operations, on a window that has them.
 class ManagedWindow : public pemi_test::FakeWindow {
 public:
-    pemi::Status start_dragging() override { return note("start_dragging"); }
-    pemi::Status set_always_on_top(bool on_top) override {
+    pemi::core::Status start_dragging() override { return note("start_dragging"); }
+    pemi::core::Status set_always_on_top(bool on_top) override {
         return note(on_top ? "always_on_top" : "not_on_top");
     }
-    pemi::Status minimize() override { return note("minimize"); }
-    pemi::Status close() override { return note("close"); }
+    pemi::core::Status minimize() override { return note("minimize"); }
+    pemi::core::Status close() override { return note("close"); }
 
 private:
-    pemi::Status note(const char* call) {
+    pemi::core::Status note(const char* call) {
         calls.push_back(call);
-        return pemi::done();
+        return pemi::core::done();
     }
 };
 
@@ -115,7 +116,8 @@ TEST_F(Bridge, CarriesOutTheOtherGrantedOperations) {
     };
     for (const auto& c : cases) {
         managed.calls.clear();
-        auto answer = pemi::handle_bridge_message(c.message, "pemi", managed, app, capability);
+        auto answer =
+            pemi::core::handle_bridge_message(c.message, "pemi", managed, app, capability);
         EXPECT_EQ(answer.ok(), c.call != nullptr) << c.message;
         EXPECT_EQ(managed.calls,
                   c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})

@@ -34,15 +34,14 @@ TEST(SetInteractive, StoresABooleanAndRejectsAnythingElse) {
 }
 
 TEST(CommandTable, HandlesOnlySetInteractive) {
-    pemi::StateRegistry state;
-    state.manage(pemi_pet::Interactive{std::make_shared<std::atomic<bool>>(false)});
+    const std::any state = pemi_pet::Interactive{std::make_shared<std::atomic<bool>>(false)};
     const json on{{"on", true}};
 
     for (const char* other : {"", "set_interactive ", "setInteractive", "plugin:set_interactive"})
         EXPECT_FALSE(pemi_pet::handle_command(other, on, state).has_value()) << other;
-    EXPECT_FALSE(state.get<pemi_pet::Interactive>()->flag->load());
+    EXPECT_FALSE(std::any_cast<pemi_pet::Interactive>(&state)->flag->load());
     EXPECT_TRUE(pemi_pet::handle_command("set_interactive", on, state).has_value());
-    EXPECT_TRUE(state.get<pemi_pet::Interactive>()->flag->load());
+    EXPECT_TRUE(std::any_cast<pemi_pet::Interactive>(&state)->flag->load());
 }
 
 }  // namespace

@@ -7,48 +7,55 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/window.hpp"
+#include "core/app_handle.hpp"
 
 namespace pemi_test {
 
 // A monitor by its full bounds; the work area is the same as the bounds.
-inline pemi::Monitor monitor_at(pemi::Point position, pemi::Extent size, double scale_factor) {
+inline pemi::core::Monitor monitor_at(pemi::core::Point position, pemi::core::Extent size,
+                                      double scale_factor) {
     return {position, size, scale_factor, "fake", position, size};
 }
 
 // A window whose answers a test sets field by field and which records every
 // call, in order, as its name. Single-threaded: drive it from the test thread.
-class FakeWindow : public pemi::Window {
+class FakeWindow : public pemi::core::Window {
 public:
-    using MonitorAnswer = pemi::Result<std::optional<pemi::Monitor>>;
+    using MonitorAnswer = pemi::core::Result<std::optional<pemi::core::Monitor>>;
 
-    MonitorAnswer current = std::optional<pemi::Monitor>{};
-    MonitorAnswer primary = std::optional<pemi::Monitor>{};
-    pemi::Result<double> scale = 1.0;
-    pemi::Result<pemi::Point> position = pemi::Point{};
-    pemi::Result<pemi::Extent> outer = pemi::Extent{};
-    pemi::Result<pemi::Extent> inner = pemi::Extent{};
-    pemi::Status move_answer = pemi::done();
-    pemi::Status resize_answer = pemi::done();
-    pemi::Status ignore_answer = pemi::done();
+    MonitorAnswer current = std::optional<pemi::core::Monitor>{};
+    MonitorAnswer primary = std::optional<pemi::core::Monitor>{};
+    pemi::core::Result<double> scale = 1.0;
+    pemi::core::Result<pemi::core::Point> position = pemi::core::Point{};
+    pemi::core::Result<pemi::core::Extent> outer = pemi::core::Extent{};
+    pemi::core::Result<pemi::core::Extent> inner = pemi::core::Extent{};
+    pemi::core::Status move_answer = pemi::core::done();
+    pemi::core::Status resize_answer = pemi::core::done();
+    pemi::core::Status ignore_answer = pemi::core::done();
 
     std::vector<std::string> calls;
-    std::vector<pemi::Point> moves;
+    std::vector<pemi::core::Point> moves;
     std::vector<bool> ignore_settings;
 
     MonitorAnswer current_monitor() override { return log("current_monitor", current); }
     MonitorAnswer primary_monitor() override { return log("primary_monitor", primary); }
-    pemi::Result<double> scale_factor() override { return log("scale_factor", scale); }
-    pemi::Result<pemi::Point> outer_position() override { return log("outer_position", position); }
-    pemi::Result<pemi::Extent> outer_size() override { return log("outer_size", outer); }
-    pemi::Result<pemi::Extent> inner_size() override { return log("inner_size", inner); }
+    pemi::core::Result<double> scale_factor() override { return log("scale_factor", scale); }
+    pemi::core::Result<pemi::core::Point> outer_position() override {
+        return log("outer_position", position);
+    }
+    pemi::core::Result<pemi::core::Extent> outer_size() override {
+        return log("outer_size", outer);
+    }
+    pemi::core::Result<pemi::core::Extent> inner_size() override {
+        return log("inner_size", inner);
+    }
 
-    pemi::Status set_outer_position(pemi::Point to) override {
+    pemi::core::Status set_outer_position(pemi::core::Point to) override {
         moves.push_back(to);
         return log("set_outer_position", move_answer);
     }
-    pemi::Status set_size(double, double) override { return log("set_size", resize_answer); }
-    pemi::Status set_ignore_cursor_events(bool ignore) override {
+    pemi::core::Status set_size(double, double) override { return log("set_size", resize_answer); }
+    pemi::core::Status set_ignore_cursor_events(bool ignore) override {
         ignore_settings.push_back(ignore);
         return log("set_ignore_cursor_events", ignore_answer);
     }
@@ -61,17 +68,17 @@ private:
     }
 };
 
-class FakeShell : public pemi::Shell {
+class FakeAppHandle : public pemi::core::AppHandle {
 public:
     std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
-    pemi::Result<pemi::CursorPoint> cursor = pemi::CursorPoint{};
+    pemi::core::Result<pemi::core::CursorPoint> cursor = pemi::core::CursorPoint{};
     int cursor_queries = 0;
 
-    std::shared_ptr<pemi::Window> window_by_label(std::string_view label) override {
+    std::shared_ptr<pemi::core::Window> window_by_label(std::string_view label) override {
         const auto found = windows.find(label);
         return found == windows.end() ? nullptr : found->second;
     }
-    pemi::Result<pemi::CursorPoint> cursor_position() override {
+    pemi::core::Result<pemi::core::CursorPoint> cursor_position() override {
         ++cursor_queries;
         return cursor;
     }

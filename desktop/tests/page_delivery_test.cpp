@@ -1,4 +1,4 @@
-#include "shell/page_delivery.hpp"
+#include "core/page_delivery.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class PageDelivery : public ::testing::Test {
 protected:
     std::vector<unsigned char> page_bytes = brotli(PAGE);
     std::vector<unsigned char> library_bytes = brotli(LIBRARY);
-    std::vector<pemi::Asset> assets{
+    std::vector<pemi::core::Asset> assets{
         {"/index.html", page_bytes, PAGE.size(), "text/html"},
         {"/three.min.js", library_bytes, LIBRARY.size(), "text/javascript"},
     };
@@ -36,8 +36,8 @@ protected:
     std::vector<pemi::config::Directive> policy =
         pemi::config::security_policy("https://talvek.example");
 
-    pemi::AssetResponse get(std::string_view uri) {
-        return pemi::respond_to_request(uri, {assets, hashes}, policy, "abc123");
+    pemi::core::AssetResponse get(std::string_view uri) {
+        return pemi::core::respond_to_request(uri, {assets, hashes}, policy, "abc123");
     }
 };
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-using pemi::Extent;
-using pemi::Monitor;
-using pemi::Point;
+using pemi::core::Extent;
+using pemi::core::Monitor;
+using pemi::core::Point;
 using pemi_test::FakeWindow;
 using pemi_test::monitor_at;
 
@@ -65,12 +65,12 @@ TEST(PlaceInCorner, ChoosesCurrentThenPrimaryMonitorAndSkipsWhenUnknown) {
     const std::optional<Monitor> current = monitor_at({0, 0}, {1920, 1080}, 1.0);
     const std::optional<Monitor> primary = monitor_at({1920, 0}, {2880, 1800}, 2.0);
     const auto none = std::optional<Monitor>{};
-    const auto failed = pemi::fail("query failed");
+    const auto failed = pemi::core::fail("query failed");
     const struct {
         const char* note;
         FakeWindow::MonitorAnswer current;
         FakeWindow::MonitorAnswer primary;
-        pemi::Result<Extent> size;
+        pemi::core::Result<Extent> size;
         std::vector<Point> moves;
     } cases[] = {
         {"current monitor", current, primary, Extent{360, 420}, {{1536, 636}}},

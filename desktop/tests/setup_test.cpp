@@ -10,10 +10,10 @@
 
 namespace {
 
-using pemi::Extent;
-using pemi::Monitor;
-using pemi::Point;
-using pemi_test::FakeShell;
+using pemi::core::Extent;
+using pemi::core::Monitor;
+using pemi::core::Point;
+using pemi_test::FakeAppHandle;
 using pemi_test::FakeWindow;
 
 // Records thread bodies instead of running them: a started watcher runs forever.
@@ -32,46 +32,58 @@ struct RecordingStarter {
 
 TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
     const std::optional<Monitor> monitor = pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0);
-    const auto failed = pemi::fail("query failed");
+    const auto failed = pemi::core::fail("query failed");
     const struct {
         const char* note;
         const char* label;
         FakeWindow::MonitorAnswer current;
-        pemi::Result<Extent> size;
-        pemi::Status move_answer;
+        pemi::core::Result<Extent> size;
+        pemi::core::Status move_answer;
         std::vector<Point> moves;
         int watchers;
     } cases[] = {
-        {"placed and watched", "pemi", monitor, Extent{720, 840}, pemi::done(), {{2112, 912}}, 1},
+        {"placed and watched",
+         "pemi",
+         monitor,
+         Extent{720, 840},
+         pemi::core::done(),
+         {{2112, 912}},
+         1},
         {"failed move is ignored", "pemi", monitor, Extent{720, 840}, failed, {{2112, 912}}, 1},
         {"no monitor: watched, not placed",
          "pemi",
          std::optional<Monitor>{},
          Extent{720, 840},
-         pemi::done(),
+         pemi::core::done(),
          {},
          1},
-        {"failed size query: watched, not placed", "pemi", monitor, failed, pemi::done(), {}, 1},
+        {"failed size query: watched, not placed",
+         "pemi",
+         monitor,
+         failed,
+         pemi::core::done(),
+         {},
+         1},
         {"no window labelled pemi: nothing",
          "settings",
          monitor,
          Extent{720, 840},
-         pemi::done(),
+         pemi::core::done(),
          {},
          0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        FakeShell shell;
+        FakeAppHandle app;
         auto window = std::make_shared<FakeWindow>();
         window->current = c.current;
         window->outer = c.size;
         window->move_answer = c.move_answer;
-        shell.windows[c.label] = window;
+        app.windows[c.label] = window;
         RecordingStarter threads;
 
         const auto result =
-            pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter());
+            pemi_pet::setup(app, std::make_shared<std::atomic<bool>>(false), threads.starter());
 
         EXPECT_TRUE(result.ok());
         ASSERT_EQ(window->moves.size(), c.moves.size());
@@ -88,12 +100,12 @@ TEST(Setup, PlacesTheWindowAndStartsTheWatcherWhereItCan) {
 
 TEST(SetupDeathTest, StopsTheProcessWhenTheWatcherCannotStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    FakeShell shell;
-    shell.windows["pemi"] = std::make_shared<FakeWindow>();
+    FakeAppHandle app;
+    app.windows["pemi"] = std::make_shared<FakeWindow>();
     RecordingStarter threads;
     threads.can_start = false;
     EXPECT_DEATH(
-        (void)pemi_pet::setup(shell, std::make_shared<std::atomic<bool>>(false), threads.starter()),
+        (void)pemi_pet::setup(app, std::make_shared<std::atomic<bool>>(false), threads.starter()),
         "");
 }
 

@@ -13,13 +13,13 @@ namespace {
 
 using nlohmann::json;
 
-class FakeRuntime : public pemi::Runtime {
+class FakeRuntime : public pemi::core::Runtime {
 public:
-    pemi::Status answer = pemi::done();
-    std::optional<pemi::App> app;
-    std::optional<pemi::Context> context;
+    pemi::core::Status answer = pemi::core::done();
+    std::optional<pemi::core::App> app;
+    std::optional<pemi::core::Context> context;
 
-    pemi::Status run(pemi::App given, const pemi::Context& with) override {
+    pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with) override {
         app = std::move(given);
         context = with;
         return answer;
@@ -34,7 +34,7 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
     ASSERT_TRUE(runtime.app.has_value());
     auto& app = *runtime.app;
 
-    const auto* interactive = app.state.get<pemi_pet::Interactive>();
+    const auto* interactive = std::any_cast<pemi_pet::Interactive>(&app.state);
     ASSERT_NE(interactive, nullptr);
     EXPECT_FALSE(interactive->flag->load());
 
@@ -45,7 +45,7 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
 
     // Without a window labelled "pemi" the hook has nothing to place or watch.
     ASSERT_TRUE(app.setup);
-    pemi_test::FakeShell no_window;
+    pemi_test::FakeAppHandle no_window;
     EXPECT_TRUE(app.setup(no_window).ok());
 }
 
@@ -83,7 +83,7 @@ TEST(Start, BuildsTheStaticContext) {
 
 TEST(Start, AFailureToRunEndsWithTheMessageAndNonZero) {
     FakeRuntime runtime;
-    runtime.answer = pemi::fail("cannot open the X11 display :9");
+    runtime.answer = pemi::core::fail("cannot open the X11 display :9");
     std::ostringstream errors;
     EXPECT_NE(pemi_pet::start(runtime, {}, errors), 0);
     EXPECT_EQ(errors.str(), "error while running Pemi: cannot open the X11 display :9\n");

@@ -12,10 +12,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using pemi::CursorPoint;
-using pemi::Extent;
-using pemi::Point;
-using pemi_test::FakeShell;
+using pemi::core::CursorPoint;
+using pemi::core::Extent;
+using pemi::core::Point;
+using pemi_test::FakeAppHandle;
 using pemi_test::FakeWindow;
 
 TEST(InsideOrb, CircleAroundTheCentreWithRadiusFromTheSmallerSide) {
@@ -112,23 +112,25 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
 
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.note);
-        FakeShell shell;
+        FakeAppHandle app;
         auto window = std::make_shared<FakeWindow>();
         window->position = Point{2112, 912};
         auto flag = std::make_shared<std::atomic<bool>>(false);
-        pemi_pet::Watcher watcher({window, shell, flag});
+        pemi_pet::Watcher watcher({window, app, flag});
 
         for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
             const Step& step = scenario.steps[i];
             SCOPED_TRACE("cycle " + std::to_string(i + 1));
             for (bool on : step.flag_writes) flag->store(on, std::memory_order_relaxed);
-            const auto failed = pemi::fail("no answer");
-            shell.cursor =
-                step.failing == F::cursor ? pemi::Result<CursorPoint>(failed) : step.cursor;
+            const auto failed = pemi::core::fail("no answer");
+            app.cursor =
+                step.failing == F::cursor ? pemi::core::Result<CursorPoint>(failed) : step.cursor;
             window->position =
-                step.failing == F::position ? pemi::Result<Point>(failed) : Point{2112, 912};
-            window->inner = step.failing == F::size ? pemi::Result<Extent>(failed) : step.size;
-            window->ignore_answer = step.failing == F::setter ? pemi::Status(failed) : pemi::done();
+                step.failing == F::position ? pemi::core::Result<Point>(failed) : Point{2112, 912};
+            window->inner =
+                step.failing == F::size ? pemi::core::Result<Extent>(failed) : step.size;
+            window->ignore_answer =
+                step.failing == F::setter ? pemi::core::Status(failed) : pemi::core::done();
             window->ignore_settings.clear();
 
             watcher.cycle();
@@ -139,17 +141,17 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
 }
 
 TEST(Watcher, QueriesCursorPositionAndSizeInOrderOnlyWhileTheFlagIsFalse) {
-    FakeShell shell;
+    FakeAppHandle app;
     auto window = std::make_shared<FakeWindow>();
     window->position = Point{2112, 912};
     window->inner = Extent{720, 840};
-    shell.cursor = OUT;
+    app.cursor = OUT;
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    pemi_pet::Watcher watcher({window, shell, flag});
+    pemi_pet::Watcher watcher({window, app, flag});
 
     watcher.cycle();
     watcher.cycle();
-    EXPECT_EQ(shell.cursor_queries, 2);
+    EXPECT_EQ(app.cursor_queries, 2);
     EXPECT_EQ(window->calls,
               (std::vector<std::string>{"outer_position", "inner_size", "set_ignore_cursor_events",
                                         "outer_position", "inner_size"}));
@@ -159,7 +161,7 @@ TEST(Watcher, QueriesCursorPositionAndSizeInOrderOnlyWhileTheFlagIsFalse) {
     window->calls.clear();
     watcher.cycle();
     watcher.cycle();
-    EXPECT_EQ(shell.cursor_queries, 2);
+    EXPECT_EQ(app.cursor_queries, 2);
     EXPECT_EQ(window->calls, (std::vector<std::string>{"set_ignore_cursor_events"}));
     EXPECT_EQ(watcher.applied(), pemi_pet::Applied::catching);
 }

@@ -2,17 +2,17 @@
 
 #include <libsoup/soup.h>
 
+#include "core/content_policy.hpp"
+#include "core/page_delivery.hpp"
 #include "gtk/gobject_ptr.hpp"
-#include "shell/content_policy.hpp"
-#include "shell/page_delivery.hpp"
 
 namespace pemi::gtk {
 
-void answer_app_request(WebKitURISchemeRequest* request, const EmbeddedPage& page,
+void answer_app_request(WebKitURISchemeRequest* request, const core::EmbeddedPage& page,
                         std::span<const config::Directive> policy) {
-    const auto nonce = make_style_nonce();
+    const auto nonce = core::make_style_nonce();
     auto answer =
-        respond_to_request(webkit_uri_scheme_request_get_uri(request), page, policy, nonce);
+        core::respond_to_request(webkit_uri_scheme_request_get_uri(request), page, policy, nonce);
 
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));

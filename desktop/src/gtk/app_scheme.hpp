@@ -5,12 +5,12 @@
 #include <span>
 
 #include "config/security_policy.hpp"
-#include "shell/assets.hpp"
+#include "core/assets.hpp"
 
 namespace pemi::gtk {
 
 // Answers one request of the app scheme from the embedded assets.
-void answer_app_request(WebKitURISchemeRequest* request, const EmbeddedPage& page,
+void answer_app_request(WebKitURISchemeRequest* request, const core::EmbeddedPage& page,
                         std::span<const config::Directive> policy);
 
 }  // namespace pemi::gtk

@@ -7,7 +7,7 @@
 namespace pemi::gtk {
 
 // A value that is never destroyed. The watcher thread may still be calling
-// into the shell while the process ends; destroying the shell under it at exit
+// into the backend while the process ends; destroying the backend under it at exit
 // would be a use after free.
 template <typename T>
 class Immortal {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/assets.hpp"
+#include "core/bridge.hpp"
 #include "gtk/gobject_ptr.hpp"
-#include "shell/assets.hpp"
-#include "shell/bridge.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -30,14 +30,14 @@ void reject(WebKitScriptMessageReply* reply, const std::string& why) {
 // view there, this catches anything that slips past it.
 bool shows_app_page(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
-    return uri && std::string_view(uri).starts_with(app_origin());
+    return uri && std::string_view(uri).starts_with(core::app_origin());
 }
 
 gboolean carry_out(gpointer data) {
     const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     const auto& target = call->target;
-    auto result = handle_bridge_message(call->message, target.label, target.window, target.app,
-                                        target.capability);
+    auto result = core::handle_bridge_message(call->message, target.label, target.window,
+                                              target.app, target.capability);
     if (!result) {
         reject(call->reply.get(), result.error().message);
         return G_SOURCE_REMOVE;

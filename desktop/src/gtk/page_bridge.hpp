@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/app.hpp"
+#include "core/app.hpp"
 
 namespace pemi::gtk {
 
@@ -12,9 +12,9 @@ namespace pemi::gtk {
 struct BridgeTarget {
     WebKitWebView* view;
     std::string label;
-    Window& window;
-    const App& app;
-    const Capability& capability;
+    core::Window& window;
+    const core::App& app;
+    const core::Capability& capability;
 };
 
 // Handler of "script-message-with-reply-received": takes the message, carries

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gtk/pet_shell.hpp"
+#include "gtk/backend_state.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -14,12 +14,12 @@ gboolean paint_transparent(GtkWidget*, cairo_t* cr, gpointer) {
     return FALSE;
 }
 
-void run_setup_once(PetShell& pet) {
-    if (pet.setup_called) return;
-    pet.setup_called = true;
-    if (!pet.app.setup) return;
-    if (auto status = pet.app.setup(*pet.shell); !status) {
-        pet.failure = status.error();
+void run_setup_once(BackendState& backend) {
+    if (backend.setup_called) return;
+    backend.setup_called = true;
+    if (!backend.app.setup) return;
+    if (auto status = backend.app.setup(*backend.app_handle); !status) {
+        backend.failure = status.error();
         gtk_main_quit();
     }
 }
@@ -27,32 +27,32 @@ void run_setup_once(PetShell& pet) {
 // openbox may clamp a position asked for before the window is mapped, so the
 // setup hook, which places the window, waits for the map.
 gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
-    run_setup_once(*static_cast<PetShell*>(data));
+    run_setup_once(*static_cast<BackendState*>(data));
     return FALSE;
 }
 
 void on_destroyed(GtkWidget*, gpointer data) {
-    auto& pet = *static_cast<PetShell*>(data);
-    pet.pet_window->forget();
-    pet.window = nullptr;
+    auto& backend = *static_cast<BackendState*>(data);
+    backend.pet_window->forget();
+    backend.window = nullptr;
     gtk_main_quit();
 }
 
 }  // namespace
 
-void make_pet_window(PetShell& pet) {
-    const auto& config = pet.context.window;
+void make_pet_window(BackendState& backend) {
+    const auto& config = backend.context.window;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    pet.window = GTK_WINDOW(window);
-    gtk_window_set_title(pet.window, std::string(config.title).c_str());
-    gtk_window_set_default_size(pet.window, config.width, config.height);
-    gtk_window_set_decorated(pet.window, config.decorations);
-    gtk_window_set_keep_above(pet.window, config.always_on_top);
-    gtk_window_set_skip_taskbar_hint(pet.window, config.skip_taskbar);
-    gtk_window_set_skip_pager_hint(pet.window, config.skip_taskbar);
-    gtk_window_set_accept_focus(pet.window, TRUE);
-    gtk_window_set_focus_on_map(pet.window, config.focus);
-    gtk_window_set_resizable(pet.window, config.resizable);
+    backend.window = GTK_WINDOW(window);
+    gtk_window_set_title(backend.window, std::string(config.title).c_str());
+    gtk_window_set_default_size(backend.window, config.width, config.height);
+    gtk_window_set_decorated(backend.window, config.decorations);
+    gtk_window_set_keep_above(backend.window, config.always_on_top);
+    gtk_window_set_skip_taskbar_hint(backend.window, config.skip_taskbar);
+    gtk_window_set_skip_pager_hint(backend.window, config.skip_taskbar);
+    gtk_window_set_accept_focus(backend.window, TRUE);
+    gtk_window_set_focus_on_map(backend.window, config.focus);
+    gtk_window_set_resizable(backend.window, config.resizable);
     if (config.transparent) {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
             gtk_widget_set_visual(window, rgba);
@@ -63,15 +63,15 @@ void make_pet_window(PetShell& pet) {
     // them; the page never sees them.
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &files, 1, GDK_ACTION_COPY);
-    g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &pet);
-    g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &pet);
+    g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &backend);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &backend);
 
-    pet.pet_window = std::make_shared<PetWindow>(pet.window);
-    pet.shell.emplace(std::string(config.label), pet.pet_window);
+    backend.pet_window = std::make_shared<PetWindow>(backend.window);
+    backend.app_handle.emplace(std::string(config.label), backend.pet_window);
 }
 
-void close_pet_window(PetShell& pet) {
-    if (pet.window) gtk_widget_destroy(GTK_WIDGET(pet.window));
+void close_pet_window(BackendState& backend) {
+    if (backend.window) gtk_widget_destroy(GTK_WIDGET(backend.window));
 }
 
 }  // namespace pemi::gtk

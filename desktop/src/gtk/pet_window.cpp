@@ -7,10 +7,12 @@
 namespace pemi::gtk {
 namespace {
 
-Error window_gone() { return fail("the pet window no longer exists"); }
+core::Error window_gone() { return core::fail("the pet window no longer exists"); }
 
-Point scaled(int x, int y, int scale) { return {x * scale, y * scale}; }
-Extent scaled_extent(int width, int height, int scale) { return {width * scale, height * scale}; }
+core::Point scaled(int x, int y, int scale) { return {x * scale, y * scale}; }
+core::Extent scaled_extent(int width, int height, int scale) {
+    return {width * scale, height * scale};
+}
 
 // The frame's rectangle in logical pixels; for this undecorated window it is
 // the window itself.
@@ -27,7 +29,7 @@ GdkRectangle frame_of(GtkWindow* window) {
 
 }  // namespace
 
-Monitor physical_monitor(GdkMonitor* monitor) {
+core::Monitor physical_monitor(GdkMonitor* monitor) {
     const int scale = gdk_monitor_get_scale_factor(monitor);
     GdkRectangle bounds{};
     GdkRectangle work{};
@@ -44,45 +46,45 @@ Monitor physical_monitor(GdkMonitor* monitor) {
     };
 }
 
-Result<std::optional<Monitor>> PetWindow::current_monitor() {
-    return on_ui_thread([this]() -> Result<std::optional<Monitor>> {
+core::Result<std::optional<core::Monitor>> PetWindow::current_monitor() {
+    return on_ui_thread([this]() -> core::Result<std::optional<core::Monitor>> {
         if (!m_window) return window_gone();
         GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-        if (!gdk_window) return std::optional<Monitor>{};
+        if (!gdk_window) return std::optional<core::Monitor>{};
         GdkMonitor* monitor =
             gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
-        if (!monitor) return std::optional<Monitor>{};
-        return std::optional<Monitor>{physical_monitor(monitor)};
+        if (!monitor) return std::optional<core::Monitor>{};
+        return std::optional<core::Monitor>{physical_monitor(monitor)};
     });
 }
 
-Result<std::optional<Monitor>> PetWindow::primary_monitor() {
-    return on_ui_thread([this]() -> Result<std::optional<Monitor>> {
+core::Result<std::optional<core::Monitor>> PetWindow::primary_monitor() {
+    return on_ui_thread([this]() -> core::Result<std::optional<core::Monitor>> {
         if (!m_window) return window_gone();
         GdkMonitor* monitor =
             gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(m_window)));
-        if (!monitor) return std::optional<Monitor>{};
-        return std::optional<Monitor>{physical_monitor(monitor)};
+        if (!monitor) return std::optional<core::Monitor>{};
+        return std::optional<core::Monitor>{physical_monitor(monitor)};
     });
 }
 
-Result<double> PetWindow::scale_factor() {
-    return on_ui_thread([this]() -> Result<double> {
+core::Result<double> PetWindow::scale_factor() {
+    return on_ui_thread([this]() -> core::Result<double> {
         if (!m_window) return window_gone();
         return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
     });
 }
 
-Result<Point> PetWindow::outer_position() {
-    return on_ui_thread([this]() -> Result<Point> {
+core::Result<core::Point> PetWindow::outer_position() {
+    return on_ui_thread([this]() -> core::Result<core::Point> {
         if (!m_window) return window_gone();
         const auto frame = frame_of(m_window);
         return scaled(frame.x, frame.y, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
     });
 }
 
-Result<Extent> PetWindow::outer_size() {
-    return on_ui_thread([this]() -> Result<Extent> {
+core::Result<core::Extent> PetWindow::outer_size() {
+    return on_ui_thread([this]() -> core::Result<core::Extent> {
         if (!m_window) return window_gone();
         const auto frame = frame_of(m_window);
         return scaled_extent(frame.width, frame.height,
@@ -90,8 +92,8 @@ Result<Extent> PetWindow::outer_size() {
     });
 }
 
-Result<Extent> PetWindow::inner_size() {
-    return on_ui_thread([this]() -> Result<Extent> {
+core::Result<core::Extent> PetWindow::inner_size() {
+    return on_ui_thread([this]() -> core::Result<core::Extent> {
         if (!m_window) return window_gone();
         const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
         if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window)))
@@ -104,31 +106,31 @@ Result<Extent> PetWindow::inner_size() {
     });
 }
 
-Status PetWindow::set_outer_position(Point position) {
-    return on_ui_thread([this, position]() -> Status {
+core::Status PetWindow::set_outer_position(core::Point position) {
+    return on_ui_thread([this, position]() -> core::Status {
         if (!m_window) return window_gone();
         const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
         gtk_window_move(m_window, static_cast<int>(std::lround(position.x / scale)),
                         static_cast<int>(std::lround(position.y / scale)));
-        return done();
+        return core::done();
     });
 }
 
-Status PetWindow::set_size(double width, double height) {
-    return on_ui_thread([this, width, height]() -> Status {
+core::Status PetWindow::set_size(double width, double height) {
+    return on_ui_thread([this, width, height]() -> core::Status {
         if (!m_window) return window_gone();
-        if (!(width >= 1 && height >= 1)) return fail("window size must be positive");
+        if (!(width >= 1 && height >= 1)) return core::fail("window size must be positive");
         gtk_window_resize(m_window, static_cast<int>(std::lround(width)),
                           static_cast<int>(std::lround(height)));
-        return done();
+        return core::done();
     });
 }
 
-Status PetWindow::set_ignore_cursor_events(bool ignore) {
-    return on_ui_thread([this, ignore]() -> Status {
+core::Status PetWindow::set_ignore_cursor_events(bool ignore) {
+    return on_ui_thread([this, ignore]() -> core::Status {
         if (!m_window) return window_gone();
         GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-        if (!gdk_window) return fail("the pet window is not realized");
+        if (!gdk_window) return core::fail("the pet window is not realized");
         if (ignore) {
             cairo_region_t* nothing = cairo_region_create();
             gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
@@ -136,46 +138,46 @@ Status PetWindow::set_ignore_cursor_events(bool ignore) {
         } else {
             gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
         }
-        return done();
+        return core::done();
     });
 }
 
 // Hands the move to the window manager while the pressed button is held.
-Status PetWindow::start_dragging() {
-    return on_ui_thread([this]() -> Status {
+core::Status PetWindow::start_dragging() {
+    return on_ui_thread([this]() -> core::Status {
         if (!m_window) return window_gone();
         GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(m_window)));
         GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return fail("no pointer");
+        if (!pointer) return core::fail("no pointer");
         int x = 0;
         int y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         gtk_window_begin_move_drag(m_window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
-        return done();
+        return core::done();
     });
 }
 
-Status PetWindow::set_always_on_top(bool on_top) {
-    return on_ui_thread([this, on_top]() -> Status {
+core::Status PetWindow::set_always_on_top(bool on_top) {
+    return on_ui_thread([this, on_top]() -> core::Status {
         if (!m_window) return window_gone();
         gtk_window_set_keep_above(m_window, on_top);
-        return done();
+        return core::done();
     });
 }
 
-Status PetWindow::minimize() {
-    return on_ui_thread([this]() -> Status {
+core::Status PetWindow::minimize() {
+    return on_ui_thread([this]() -> core::Status {
         if (!m_window) return window_gone();
         gtk_window_iconify(m_window);
-        return done();
+        return core::done();
     });
 }
 
-Status PetWindow::close() {
-    return on_ui_thread([this]() -> Status {
+core::Status PetWindow::close() {
+    return on_ui_thread([this]() -> core::Status {
         if (!m_window) return window_gone();
         gtk_window_close(m_window);
-        return done();
+        return core::done();
     });
 }
 

@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/bridge_script.hpp"
 #include "gtk/app_scheme.hpp"
-#include "gtk/bridge_script.hpp"
+#include "gtk/backend_state.hpp"
+#include "gtk/bridge_transport.hpp"
 #include "gtk/gobject_ptr.hpp"
-#include "gtk/pet_shell.hpp"
 
 namespace pemi::gtk {
 namespace {
 
-std::string page_uri(const Context& context) {
-    return app_origin() + std::string(context.window.url);
+std::string page_uri(const core::Context& context) {
+    return core::app_origin() + std::string(context.window.url);
 }
 
 // The view stays on the app's own page: links, drops and scripts cannot take
@@ -26,7 +27,7 @@ gboolean keep_on_app_page(WebKitWebView*, WebKitPolicyDecision* decision,
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigation);
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri && std::string_view(uri).starts_with(app_origin())) {
+        if (uri && std::string_view(uri).starts_with(core::app_origin())) {
             webkit_policy_decision_use(decision);
             return TRUE;
         }
@@ -65,27 +66,27 @@ std::string user_dir(const char* base, const std::string& package) {
     return path.get();
 }
 
-WebKitWebContext* make_web_context(PetShell& pet) {
-    const auto& package = pet.context.identity.package_name;
+WebKitWebContext* make_web_context(BackendState& backend) {
+    const auto& package = backend.context.identity.package_name;
     // Storage (localStorage above all) persists only with a data directory.
     GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
         "base-data-directory", user_dir(g_get_user_data_dir(), package).c_str(),
         "base-cache-directory", user_dir(g_get_user_cache_dir(), package).c_str(), nullptr));
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data.get());
     webkit_web_context_register_uri_scheme(
-        web, std::string(APP_SCHEME).c_str(),
+        web, std::string(core::APP_SCHEME).c_str(),
         [](WebKitURISchemeRequest* request, gpointer d) {
-            auto& shell = *static_cast<PetShell*>(d);
-            answer_app_request(request, shell.context.page, shell.context.policy);
+            auto& backend = *static_cast<BackendState*>(d);
+            answer_app_request(request, backend.context.page, backend.context.policy);
         },
-        &pet, nullptr);
-    if (pet.automation) allow_automation(web, pet);
+        &backend, nullptr);
+    if (backend.automation) allow_automation(web, backend);
     return web;
 }
 
-WebKitUserContentManager* make_content_manager(PetShell& pet) {
+WebKitUserContentManager* make_content_manager(BackendState& backend) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    const std::string script(BRIDGE_SCRIPT);
+    const auto script = core::bridge_script(backend.context.window.label, bridge_transport());
     WebKitUserScript* bridge =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -96,38 +97,40 @@ WebKitUserContentManager* make_content_manager(PetShell& pet) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
                                                                            nullptr);
     g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(),
-                     G_CALLBACK(on_page_message), &*pet.bridge);
+                     G_CALLBACK(on_page_message), &*backend.bridge);
     return content;
 }
 
 }  // namespace
 
-void make_web_view(PetShell& pet) {
-    GObjectPtr<WebKitWebContext> web(make_web_context(pet));
-    pet.bridge.emplace(BridgeTarget{nullptr, std::string(pet.context.window.label), *pet.pet_window,
-                                    pet.app, pet.context.capability});
-    GObjectPtr<WebKitUserContentManager> content(make_content_manager(pet));
+void make_web_view(BackendState& backend) {
+    GObjectPtr<WebKitWebContext> web(make_web_context(backend));
+    backend.bridge.emplace(BridgeTarget{nullptr, std::string(backend.context.window.label),
+                                        *backend.pet_window, backend.app,
+                                        backend.context.capability});
+    GObjectPtr<WebKitUserContentManager> content(make_content_manager(backend));
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_webgl(settings.get(), TRUE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager", content.get(),
-        "settings", settings.get(), "is-controlled-by-automation", pet.automation, nullptr));
-    pet.view = WEBKIT_WEB_VIEW(view);
-    pet.bridge->view = pet.view;
-    if (pet.context.window.transparent) {
+        "settings", settings.get(), "is-controlled-by-automation", backend.automation, nullptr));
+    backend.view = WEBKIT_WEB_VIEW(view);
+    backend.bridge->view = backend.view;
+    if (backend.context.window.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
-        webkit_web_view_set_background_color(pet.view, &clear);
+        webkit_web_view_set_background_color(backend.view, &clear);
     }
     g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), nullptr);
     gtk_drag_dest_unset(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
-    g_signal_connect_swapped(
-        view, "close",
-        G_CALLBACK(+[](gpointer d) { close_pet_window(*static_cast<PetShell*>(d)); }), &pet);
-    gtk_container_add(GTK_CONTAINER(pet.window), view);
-    webkit_web_view_load_uri(pet.view, page_uri(pet.context).c_str());
+    g_signal_connect_swapped(view, "close", G_CALLBACK(+[](gpointer d) {
+                                 close_pet_window(*static_cast<BackendState*>(d));
+                             }),
+                             &backend);
+    gtk_container_add(GTK_CONTAINER(backend.window), view);
+    webkit_web_view_load_uri(backend.view, page_uri(backend.context).c_str());
 }
 
 }  // namespace pemi::gtk

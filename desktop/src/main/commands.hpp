@@ -1,20 +1,23 @@
 #pragma once
 
+#include <any>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
+#include "core/app.hpp"
 #include "main/interactive.hpp"
-#include "shell/app.hpp"
 
 namespace pemi_pet {
 
 // {"on": bool} -> null. Only stores the flag; the watcher applies it.
-pemi::CommandResult set_interactive(const Interactive& interactive, const nlohmann::json& args);
+pemi::core::CommandResult set_interactive(const Interactive& interactive,
+                                          const nlohmann::json& args);
 
-// The application's command table: `set_interactive` and nothing else.
-std::optional<pemi::CommandResult> handle_command(std::string_view command,
-                                                  const nlohmann::json& args,
-                                                  const pemi::StateRegistry& state);
+// The application's command table: `set_interactive` and nothing else. The
+// managed state is the Interactive.
+std::optional<pemi::core::CommandResult> handle_command(std::string_view command,
+                                                        const nlohmann::json& args,
+                                                        const std::any& state);
 
 }  // namespace pemi_pet

@@ -1,10 +1,10 @@
 #include <iostream>
 
+#include "core/embedded_page.hpp"
 #include "gtk/runtime.hpp"
 #include "main/start.hpp"
-#include "shell/embedded_page.hpp"
 
 int main(int argc, char** argv) {
     auto runtime = pemi::gtk::make_runtime(argc, argv);
-    return pemi_pet::start(*runtime, pemi::embedded_page(), std::cerr);
+    return pemi_pet::start(*runtime, pemi::core::embedded_page(), std::cerr);
 }

@@ -10,7 +10,8 @@ namespace {
 // wide and brought back to 32 bits modulo 2^32.
 std::int32_t wrap32(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
-std::optional<pemi::Monitor> named(const pemi::Result<std::optional<pemi::Monitor>>& query) {
+std::optional<pemi::core::Monitor> named(
+    const pemi::core::Result<std::optional<pemi::core::Monitor>>& query) {
     return query.ok() ? query.value() : std::nullopt;
 }
 
@@ -21,7 +22,7 @@ std::int32_t corner_margin(double scale_factor) {
     return static_cast<std::int32_t>(std::lround(scale_factor * CORNER_MARGIN_LOGICAL));
 }
 
-pemi::Point corner_position(const pemi::Monitor& monitor, pemi::Extent window) {
+pemi::core::Point corner_position(const pemi::core::Monitor& monitor, pemi::core::Extent window) {
     const std::int64_t margin = corner_margin(monitor.scale_factor);
     return {
         wrap32(std::int64_t{monitor.position.x} + monitor.size.width - window.width - margin),
@@ -29,12 +30,12 @@ pemi::Point corner_position(const pemi::Monitor& monitor, pemi::Extent window) {
     };
 }
 
-std::optional<pemi::Monitor> choose_monitor(pemi::Window& window) {
+std::optional<pemi::core::Monitor> choose_monitor(pemi::core::Window& window) {
     if (auto current = named(window.current_monitor())) return current;
     return named(window.primary_monitor());
 }
 
-void place_in_corner(pemi::Window& window) {
+void place_in_corner(pemi::core::Window& window) {
     const auto monitor = choose_monitor(window);
     if (!monitor) return;
     const auto size = window.outer_size();

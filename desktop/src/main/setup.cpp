@@ -21,14 +21,14 @@ bool start_detached_thread(std::function<void()> body) {
     }
 }
 
-pemi::Status setup(pemi::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
-                   const ThreadStarter& start_thread) {
-    auto window = shell.window_by_label(pemi::config::PET_WINDOW.label);
-    if (!window) return pemi::done();
+pemi::core::Status setup(pemi::core::AppHandle& app, std::shared_ptr<std::atomic<bool>> interactive,
+                         const ThreadStarter& start_thread) {
+    auto window = app.window_by_label(pemi::config::PET_WINDOW.label);
+    if (!window) return pemi::core::done();
 
     place_in_corner(*window);
 
-    Watcher watcher({std::move(window), shell, std::move(interactive)});
+    Watcher watcher({std::move(window), app, std::move(interactive)});
     const bool started = start_thread([watcher = std::move(watcher)]() mutable {
         pthread_setname_np(pthread_self(), "pemi-watcher");
         run_watcher(std::move(watcher), real_pace());
@@ -36,7 +36,7 @@ pemi::Status setup(pemi::Shell& shell, std::shared_ptr<std::atomic<bool>> intera
     // Without the watcher the window would catch the mouse over its whole
     // transparent rectangle for good; the application does not run that way.
     if (!started) std::abort();
-    return pemi::done();
+    return pemi::core::done();
 }
 
 }  // namespace pemi_pet

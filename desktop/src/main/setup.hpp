@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "shell/result.hpp"
-#include "shell/window.hpp"
+#include "core/app_handle.hpp"
+#include "core/result.hpp"
 
 namespace pemi_pet {
 
@@ -17,7 +17,7 @@ bool start_detached_thread(std::function<void()> body);
 // Runs once on the UI thread after the pet window exists: puts the window into
 // the bottom-right corner of its monitor and starts the click-through watcher.
 // Always succeeds; when the watcher cannot start, the process stops.
-pemi::Status setup(pemi::Shell& shell, std::shared_ptr<std::atomic<bool>> interactive,
-                   const ThreadStarter& start_thread = start_detached_thread);
+pemi::core::Status setup(pemi::core::AppHandle& app, std::shared_ptr<std::atomic<bool>> interactive,
+                         const ThreadStarter& start_thread = start_detached_thread);
 
 }  // namespace pemi_pet

@@ -10,13 +10,15 @@
 
 namespace pemi_pet {
 
-int start(pemi::Runtime& runtime, const pemi::EmbeddedPage& page, std::ostream& errors) {
+int start(pemi::core::Runtime& runtime, const pemi::core::EmbeddedPage& page,
+          std::ostream& errors) {
     auto interactive = std::make_shared<std::atomic<bool>>(false);
-    pemi::AppBuilder builder;
-    builder.manage(Interactive{interactive});
-    builder.invoke_handler(handle_command);
-    builder.setup([interactive](pemi::Shell& shell) { return setup(shell, interactive); });
-    const auto status = std::move(builder).run(static_context(page), runtime);
+    pemi::core::App app;
+    app.state = Interactive{interactive};
+    app.commands = handle_command;
+    app.setup = [interactive](pemi::core::AppHandle& handle) { return setup(handle, interactive); };
+    const auto context = static_context(page);
+    const auto status = runtime.run(std::move(app), context);
     if (!status) {
         errors << "error while running Pemi: " << status.error().message << std::endl;
         return 1;

@@ -1,11 +1,11 @@
 #include "main/static_context.hpp"
 
-#include "config/capability.hpp"
+#include "config/capability_grants.hpp"
 #include "config/identity.hpp"
 
 namespace pemi_pet {
 
-pemi::Context static_context(const pemi::EmbeddedPage& page) {
+pemi::core::Context static_context(const pemi::core::EmbeddedPage& page) {
     namespace config = pemi::config;
     const auto domain = config::maker_domain(config::service_origin());
     return {

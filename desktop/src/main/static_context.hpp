@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/app.hpp"
+#include "core/app.hpp"
 
 namespace pemi_pet {
 
 // Identity, the pet window, the page's policy, the capability and the assets.
-pemi::Context static_context(const pemi::EmbeddedPage& page);
+pemi::core::Context static_context(const pemi::core::EmbeddedPage& page);
 
 }  // namespace pemi_pet

@@ -5,7 +5,8 @@
 
 namespace pemi_pet {
 
-bool inside_orb(pemi::CursorPoint cursor, pemi::Point position, pemi::Extent size) {
+bool inside_orb(pemi::core::CursorPoint cursor, pemi::core::Point position,
+                pemi::core::Extent size) {
     const double centre_x = position.x + size.width / 2.0;
     const double centre_y = position.y + size.height / 2.0;
     const double radius = HIT_RADIUS_FACTOR * std::min(size.width, size.height);
@@ -20,7 +21,7 @@ void Watcher::cycle() {
         return;
     }
     auto& window = *m_context.window;
-    const auto cursor = m_context.shell.cursor_position();
+    const auto cursor = m_context.app.cursor_position();
     if (!cursor) return;
     const auto position = window.outer_position();
     if (!position) return;

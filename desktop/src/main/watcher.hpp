@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/window.hpp"
+#include "core/app_handle.hpp"
 
 namespace pemi_pet {
 
@@ -18,18 +18,19 @@ enum class Applied { none_yet, catching, passing };
 
 // True when the cursor lies in the orb's circle: centred on the window (halves
 // kept), radius 0.42 × the smaller side. A cursor exactly on the circle is in.
-bool inside_orb(pemi::CursorPoint cursor, pemi::Point position, pemi::Extent size);
+bool inside_orb(pemi::core::CursorPoint cursor, pemi::core::Point position,
+                pemi::core::Extent size);
 
-// Everything the watcher thread owns. The shell must outlive the thread; it
+// Everything the watcher thread owns. The app handle must outlive the thread; it
 // lives until the process ends.
 struct WatcherContext {
-    std::shared_ptr<pemi::Window> window;
-    pemi::Shell& shell;
+    std::shared_ptr<pemi::core::Window> window;
+    pemi::core::AppHandle& app;
     std::shared_ptr<std::atomic<bool>> interactive;
 };
 
 // One watcher cycle at a time, over the applied state. Each call on the window
-// or shell blocks until the UI thread has carried it out.
+// or app handle blocks until the UI thread has carried it out.
 class Watcher {
 public:
     explicit Watcher(WatcherContext context) : m_context(std::move(context)) {}

@@ -1,10 +1,10 @@
-#include "shell/assets.hpp"
+#include "core/assets.hpp"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 
-namespace pemi {
+namespace pemi::core {
 
 std::string app_origin() { return std::string(APP_SCHEME) + "://" + std::string(APP_HOST) + "/"; }
 
@@ -33,4 +33,4 @@ Result<std::string> decompress(const Asset& asset) {
     return text;
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -1,8 +1,8 @@
-#include "shell/content_policy.hpp"
+#include "core/content_policy.hpp"
 
 #include <random>
 
-namespace pemi {
+namespace pemi::core {
 
 std::string compose_policy(std::span<const config::Directive> policy,
                            std::span<const std::string_view> script_hashes,
@@ -38,4 +38,4 @@ std::string make_style_nonce() {
     return nonce;
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -1,8 +1,8 @@
-#include "shell/page_delivery.hpp"
+#include "core/page_delivery.hpp"
 
-#include "shell/content_policy.hpp"
+#include "core/content_policy.hpp"
 
-namespace pemi {
+namespace pemi::core {
 namespace {
 
 AssetResponse not_found() { return {404, "text/plain", "not found", std::nullopt}; }
@@ -33,4 +33,4 @@ AssetResponse respond_to_request(std::string_view uri, const EmbeddedPage& page,
             compose_policy(policy, page.script_hashes, style_nonce)};
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

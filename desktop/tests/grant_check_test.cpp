@@ -1,12 +1,12 @@
-#include "config/capability.hpp"
+#include "core/grant_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include "shell/capability.hpp"
+#include "config/capability_grants.hpp"
 
 namespace {
 
-const pemi::Capability PET{pemi::config::CAPABILITY_WINDOWS, pemi::config::CAPABILITY_GRANTS};
+const pemi::core::Capability PET{pemi::config::CAPABILITY_WINDOWS, pemi::config::CAPABILITY_GRANTS};
 
 struct Case {
     const char* window;
@@ -52,7 +52,8 @@ TEST(Capability, GrantsOnlyTheListedCallsToThePetWindow) {
         {"PEMI", "window.scale_factor", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pemi::is_granted(PET, c.window, c.op), c.granted) << c.window << " " << c.op;
+        EXPECT_EQ(pemi::core::is_granted(PET, c.window, c.op), c.granted)
+            << c.window << " " << c.op;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "shell/capability.hpp"
+#include "core/grant_check.hpp"
 
 #include <algorithm>
 
-namespace pemi {
+namespace pemi::core {
 namespace {
 
 bool is_well_formed(std::string_view op) {
@@ -29,4 +29,4 @@ bool is_granted(const Capability& capability, std::string_view window, std::stri
                        [op](std::string_view grant) { return grant_covers(grant, op); });
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

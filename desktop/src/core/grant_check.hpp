@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace pemi {
+namespace pemi::core {
 
 struct Capability {
     std::span<const std::string_view> windows;
@@ -13,4 +13,4 @@ struct Capability {
 // Whether a page call `op` from the window labelled `window` is allowed.
 bool is_granted(const Capability& capability, std::string_view window, std::string_view op);
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -1,9 +1,9 @@
-#include "shell/bridge_call.hpp"
+#include "core/bridge_call.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace pemi {
+namespace pemi::core {
 namespace {
 
 using nlohmann::json;
@@ -27,9 +27,7 @@ Result<json> object_field(const json& parent, const char* name, const char* what
 }
 
 Result<std::int32_t> int32_field(const json& args, const char* name) {
-    const auto number = number_field(args, name);
-    if (!number) return number.error();
-    const double value = *number;
+    PEMI_TRY(value, number_field(args, name));
     if (!std::isfinite(value) || value != std::trunc(value) ||
         value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max())
@@ -38,9 +36,7 @@ Result<std::int32_t> int32_field(const json& args, const char* name) {
 }
 
 Result<double> size_field(const json& args, const char* name) {
-    const auto number = number_field(args, name);
-    if (!number) return number.error();
-    const double value = *number;
+    PEMI_TRY(value, number_field(args, name));
     if (!std::isfinite(value) || value < 1 || value > MAX_LOGICAL_SIZE)
         return fail(std::string(name) + " is out of range");
     return value;
@@ -53,33 +49,33 @@ Result<BridgeCall> parse_bridge_call(std::string_view message) {
     if (parsed.is_discarded() || !parsed.is_object()) return fail("message is not a JSON object");
     const auto op = parsed.find("op");
     if (op == parsed.end() || !op->is_string()) return fail("message has no op");
-    auto args = object_field(parsed, "args", "args");
-    if (!args) return args.error();
-    return BridgeCall{op->get<std::string>(), std::move(*args)};
+    PEMI_TRY(args, object_field(parsed, "args", "args"));
+    return BridgeCall{op->get<std::string>(), std::move(args)};
 }
 
 Result<Point> position_args(const json& args) {
-    auto x = int32_field(args, "x");
-    if (!x) return x.error();
-    auto y = int32_field(args, "y");
-    if (!y) return y.error();
-    return Point{*x, *y};
+    PEMI_TRY(x, int32_field(args, "x"));
+    PEMI_TRY(y, int32_field(args, "y"));
+    return Point{x, y};
 }
 
 Result<LogicalSize> size_args(const json& args) {
-    auto width = size_field(args, "width");
-    if (!width) return width.error();
-    auto height = size_field(args, "height");
-    if (!height) return height.error();
-    return LogicalSize{*width, *height};
+    PEMI_TRY(width, size_field(args, "width"));
+    PEMI_TRY(height, size_field(args, "height"));
+    return LogicalSize{width, height};
+}
+
+Result<bool> always_on_top_args(const json& args) {
+    const auto on_top = args.find("alwaysOnTop");
+    if (on_top == args.end() || !on_top->is_boolean()) return fail("alwaysOnTop must be a boolean");
+    return on_top->get<bool>();
 }
 
 Result<Invocation> invocation_args(const json& args) {
     const auto command = args.find("command");
     if (command == args.end() || !command->is_string()) return fail("missing command name");
-    auto command_args = object_field(args, "args", "command args");
-    if (!command_args) return command_args.error();
-    return Invocation{command->get<std::string>(), std::move(*command_args)};
+    PEMI_TRY(command_args, object_field(args, "args", "command args"));
+    return Invocation{command->get<std::string>(), std::move(command_args)};
 }
 
-}  // namespace pemi
+}  // namespace pemi::core

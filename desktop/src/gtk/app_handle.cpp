@@ -1,4 +1,4 @@
-#include "gtk/gtk_shell.hpp"
+#include "gtk/app_handle.hpp"
 
 #include <gtk/gtk.h>
 
@@ -6,23 +6,23 @@
 
 namespace pemi::gtk {
 
-std::shared_ptr<Window> GtkShell::window_by_label(std::string_view label) {
+std::shared_ptr<core::Window> GtkAppHandle::window_by_label(std::string_view label) {
     if (label != m_label) return nullptr;
     return m_window;
 }
 
-Result<CursorPoint> GtkShell::cursor_position() {
-    return on_ui_thread([]() -> Result<CursorPoint> {
+core::Result<core::CursorPoint> GtkAppHandle::cursor_position() {
+    return on_ui_thread([]() -> core::Result<core::CursorPoint> {
         GdkDisplay* display = gdk_display_get_default();
-        if (!display) return fail("no display");
+        if (!display) return core::fail("no display");
         GdkSeat* seat = gdk_display_get_default_seat(display);
         GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return fail("no pointer");
+        if (!pointer) return core::fail("no pointer");
         double x = 0;
         double y = 0;
         gdk_device_get_position_double(pointer, nullptr, &x, &y);
         const double scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
-        return CursorPoint{x * scale, y * scale};
+        return core::CursorPoint{x * scale, y * scale};
     });
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // Physical pixels, one desktop space, y downwards.
 struct Point {
@@ -61,13 +59,4 @@ public:
     virtual Status close() { return fail("close is not available"); }
 };
 
-// What the application needs from the running shell.
-class Shell {
-public:
-    virtual ~Shell() = default;
-
-    virtual std::shared_ptr<Window> window_by_label(std::string_view label) = 0;
-    virtual Result<CursorPoint> cursor_position() = 0;
-};
-
-}  // namespace pemi
+}  // namespace pemi::core

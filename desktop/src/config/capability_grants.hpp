@@ -4,9 +4,11 @@
 
 namespace pemi::config {
 
-// Page calls the pet window may make. A name ending in ".*" grants a whole
-// family of the shell's core facilities; window operations are granted one by
-// one, so no setter slips in with the queries.
+// The capability: page calls the pet window may make. A name ending in ".*"
+// grants a whole family of facilities (events, menus, paths, ...); window
+// operations are granted one by one, so no setter slips in with the queries.
+// Some grants have no operation behind them in this program; the bridge
+// rejects those as unavailable.
 inline constexpr std::string_view CAPABILITY_WINDOWS[] = {"pemi"};
 
 inline constexpr std::string_view CAPABILITY_GRANTS[] = {

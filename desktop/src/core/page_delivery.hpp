@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "config/security_policy.hpp"
-#include "shell/assets.hpp"
+#include "core/assets.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 inline constexpr std::string_view PAGE_KEY = "/index.html";
 inline constexpr std::string_view STYLE_NONCE_PLACEHOLDER = "__PEMI_STYLE_NONCE__";
@@ -26,4 +26,4 @@ AssetResponse respond_to_request(std::string_view uri, const EmbeddedPage& page,
                                  std::span<const config::Directive> policy,
                                  std::string_view style_nonce);
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // The page's origin inside the web view.
 inline constexpr std::string_view APP_SCHEME = "app";
@@ -38,4 +38,4 @@ const Asset* find_asset(std::span<const Asset> assets, std::string_view key);
 
 Result<std::string> decompress(const Asset& asset);
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -6,7 +6,7 @@
 
 #include "config/security_policy.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // The policy sent with the page: the configured directives in order, with the
 // inline-script hashes added to script-src and this load's nonce to style-src.
@@ -17,4 +17,4 @@ std::string compose_policy(std::span<const config::Directive> policy,
 // A fresh random nonce (128 bits, hex), one per page load.
 std::string make_style_nonce();
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "shell/app.hpp"
+#include "core/app.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // Carries out one message from the page of the window labelled `label`: window
 // operations only when the capability grants them, commands through the
@@ -12,4 +12,4 @@ namespace pemi {
 CommandResult handle_bridge_message(std::string_view message, std::string_view label,
                                     Window& window, const App& app, const Capability& capability);
 
-}  // namespace pemi
+}  // namespace pemi::core

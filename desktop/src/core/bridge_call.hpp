@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.hpp"
-#include "shell/window.hpp"
+#include "core/result.hpp"
+#include "core/window.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // The op through which the page reaches the application's command table.
 inline constexpr std::string_view INVOKE_OP = "invoke";
@@ -32,6 +32,7 @@ Result<BridgeCall> parse_bridge_call(std::string_view message);
 
 Result<Point> position_args(const nlohmann::json& args);
 Result<LogicalSize> size_args(const nlohmann::json& args);
+Result<bool> always_on_top_args(const nlohmann::json& args);
 Result<Invocation> invocation_args(const nlohmann::json& args);
 
-}  // namespace pemi
+}  // namespace pemi::core

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/assets.hpp"
+#include "core/assets.hpp"
 
-namespace pemi {
+namespace pemi::core {
 
 // The page and Three.js, compressed into the executable by the asset embedder.
 EmbeddedPage embedded_page();
 
-}  // namespace pemi
+}  // namespace pemi::core

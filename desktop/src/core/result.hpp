@@ -4,9 +4,9 @@
 #include <utility>
 #include <variant>
 
-namespace pemi {
+namespace pemi::core {
 
-// A failure as a value: every shell call that can fail returns Result<T>.
+// A failure as a value: every call that can fail returns Result<T>.
 struct Error {
     std::string message;
 };
@@ -41,4 +41,16 @@ using Status = Result<Done>;
 inline Status done() { return Done{}; }
 inline Error fail(std::string message) { return Error{std::move(message)}; }
 
-}  // namespace pemi
+}  // namespace pemi::core
+
+// Declares `name` as the value of `expression`, a Result, or returns the
+// error from the enclosing function, whose own Result takes it:
+//
+//     PEMI_TRY(width, size_field(args, "width"));
+//     return LogicalSize{width, ...};
+//
+// It expands to several statements, so it stands only where a declaration may.
+#define PEMI_TRY(name, expression)                    \
+    auto name##_result = (expression);                \
+    if (!name##_result) return name##_result.error(); \
+    auto& name = *name##_result
