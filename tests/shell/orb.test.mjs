@@ -1,7 +1,6 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { REPO_DIR } from './lib/xsession.mjs';
+import { artifactPath } from './lib/xsession.mjs';
 import { XSession, openPet, storageHome, waitFor } from './lib/pet.mjs';
 
 const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
@@ -51,7 +50,7 @@ describe('the orb in the real shell', () => {
       const seeThrough = corners().every(([x, y]) => JSON.stringify(screen.at(x, y)) === JSON.stringify(desktop.at(x, y)));
       return still && seeThrough && !shown && inWin((p) => luma(p) < INK).length > 500;
     }, { limitMs: 40000, everyMs: 500 });
-    const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-orb.png');
+    const file = artifactPath('shell-orb.png');
     await xsession.run('import', ['-window', 'root', '-crop', `${win.width}x${win.height}+${win.x}+${win.y}`, '+repage', file]);
 
     const ink = inWin((p) => luma(p) < INK);

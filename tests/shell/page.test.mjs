@@ -1,7 +1,6 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { REPO_DIR } from './lib/xsession.mjs';
+import { artifactPath } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib/pet.mjs';
 
 describe('the page inside the shell', () => {
@@ -98,7 +97,7 @@ describe('the page inside the shell', () => {
 
   test('the orb is drawn and the desktop shows through around it', async () => {
     const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
-    const file = path.join(REPO_DIR, 'tests', 'artifacts', 'shell-pet.png');
+    const file = artifactPath('shell-pet.png');
     let seen;
     // The first frames take a while in software GL, and the window may still
     // move as the page boots: wait for the settled picture.

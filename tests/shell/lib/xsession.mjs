@@ -5,6 +5,7 @@
 
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
+import { mkdirSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import net from 'node:net';
@@ -18,6 +19,13 @@ export const REPO_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const PET_BINARY = process.env.PEMI_BIN ?? process.env.PEMI_PET_BINARY ?? path.join(REPO_DIR, 'build', 'pemi-pet');
 // The same shell whose first inline page script no longer matches its recorded hash.
 export const TAMPERED_BINARY = process.env.PEMI_PET_TAMPERED_BINARY ?? `${PET_BINARY}-tampered`;
+
+// Screenshots the tests keep for a person to look at.
+export const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
+export function artifactPath(name) {
+  mkdirSync(ARTIFACTS_DIR, { recursive: true });
+  return path.join(ARTIFACTS_DIR, name);
+}
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
