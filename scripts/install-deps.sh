@@ -14,6 +14,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   chromium webkit2gtk-driver
+  fonts-noto-color-emoji
 )
 
 as_root() {
