@@ -14,6 +14,8 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   chromium webkit2gtk-driver dbus-daemon
+  fonts-noto-color-emoji
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 as_root() {
