@@ -44,10 +44,20 @@ describe('the orb in the real shell', () => {
       [win.x + 1, win.y + win.height - 2], [win.x + win.width - 2, win.y + win.height - 2]];
     await waitFor('a settled, open-eyed orb', async () => {
       win = await xsession.geometry(id);
-      const shown = await session.execute("return document.getElementById('bubble').classList.contains('show')");
+      // The bubble and the in-orb controls are dark too, so both must be out of the picture.
+      const shown = await session.execute(
+        "return document.getElementById('bubble').classList.contains('show') || document.body.classList.contains('ctrl-show')");
       screen = await xsession.pixels();
       const still = JSON.stringify(await xsession.geometry(id)) === JSON.stringify(win);
       const seeThrough = corners().every(([x, y]) => JSON.stringify(screen.at(x, y)) === JSON.stringify(desktop.at(x, y)));
+      const onScreen = win.x >= 0 && win.y >= 0
+        && win.x + win.width <= xsession.size.width && win.y + win.height <= xsession.size.height;
+      if (still && !onScreen) {
+        // Tucked into the corner, part of the orb lies beyond the screen: bring the
+        // whole window into view, as a user might with the window manager.
+        await xsession.xdotool('windowmove', id, (xsession.size.width - win.width) >> 1, (xsession.size.height - win.height) >> 1);
+        return false;
+      }
       return still && seeThrough && !shown && inWin((p) => luma(p) < INK).length > 500;
     }, { limitMs: 40000, everyMs: 500 });
     const file = artifactPath('shell-orb.png');
@@ -71,7 +81,14 @@ describe('the orb in the real shell', () => {
     assert.ok(top > 0 && bottom > top, `rim not found on column ${axis} (${file})`);
     const height = bottom - top + 1;
     const centreY = (top + bottom) / 2;
-    assert.ok(Math.abs(axis - (win.x + win.width / 2)) < win.width * 0.04, `centred across: ${axis - win.x} of ${win.width} (${file})`);
+    // The eyes follow the pointer, so the rim, not the face, says where the orb sits across.
+    const row = [];
+    for (let x = win.x; x < win.x + win.width; x++) row.push(luma(screen.at(x, win.y + Math.round(centreY))));
+    const left = row.findIndex((l) => l > RIM);
+    const right = row.length - 1 - [...row].reverse().findIndex((l) => l > RIM);
+    assert.ok(left > 0 && right > left, `rim not found on row ${Math.round(centreY)} (${file})`);
+    const centreX = (left + right) / 2;
+    assert.ok(Math.abs(centreX - win.width / 2) < win.width * 0.04, `centred across: ${centreX} of ${win.width} (${file})`);
     assert.ok(Math.abs(centreY - win.height / 2) < win.height * 0.05, `centred down: ${centreY} of ${win.height} (${file})`);
     assert.ok(height / win.height > 0.5 && height / win.height < 0.62, `outline ${height} of ${win.height} (${file})`);
   });
