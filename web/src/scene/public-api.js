@@ -10,6 +10,7 @@ import {
 } from './mood.js';
 import { frozen } from './window-cache.js';
 import { scheduleFetch } from './brief.js';
+import { onGesture, feed, feedCalendar, remindNow, pauseNudges } from './feed.js';
 
 function getLook() {
   return {
@@ -23,9 +24,11 @@ function getLook() {
   };
 }
 
+// The members in the order their owners document them.
 export function createPublicApi() {
   return {
     setGaze,
+    onGesture,
     cycleSkin,
     say,
     applySkin,
@@ -39,5 +42,9 @@ export function createPublicApi() {
     },
     setUiOpen,
     getLook,
+    feed,
+    feedCalendar,
+    remindNow,
+    pauseNudges,
   };
 }
