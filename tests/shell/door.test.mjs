@@ -63,6 +63,31 @@ describe('the command door of a running pet', () => {
     assert.equal(await session.execute('return window.__doorProbe'), 1, 'the same page, not reloaded');
   });
 
+  test('feed speaks the read, and the brief service gets the wearable and its metrics 550 ms later', async () => {
+    brief.requests.length = 0;
+    const sentAt = Date.now();
+    const fed = await runDoor(xsession, ['feed', '--recovery', '90', '--source', 'Oura', '--hrv', '55']);
+    assert.deepEqual(fed, { code: 0, stdout: '', stderr: '' });
+    const page = await pageState(session);
+    assert.equal(page.text, 'Sleep ran deep and your heart settled early — full tank today.');
+    assert.deepEqual([page.look.recovery, page.wearable, page.fedMetrics], [90, 'oura', { hrv: 55 }]);
+    assert.equal(page.chip, 'Pemi · reading your Oura');
+    const request = await waitFor('the brief request', () => brief.requests[0]);
+    assert.ok(Date.now() - sentAt >= 550, 'not before the debounce');
+    assert.deepEqual(request.body, { wearable: 'oura', metrics: { recovery: 90, hrv: 55 } });
+    assert.equal(request.origin, 'app://localhost');
+  });
+
+  test('gesture peace pauses nudges and the stroll for 120 minutes', async () => {
+    const answer = await runDoor(xsession, ['gesture', 'peace']);
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    const paused = await session.execute(`const S = window.__PEMI_DEBUG__.S;
+      return { minutes: (S.nudgesPausedUntil - performance.now()) / 60000,
+               text: document.querySelector('#bubble .txt').textContent };`);
+    assert.ok(paused.minutes > 119 && paused.minutes <= 120, `${paused.minutes} minutes`);
+    assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
+  });
+
   test('look prints the current look as JSON', async () => {
     const { code, stdout, stderr } = await runDoor(xsession, ['look']);
     assert.equal(stderr, '');
@@ -83,10 +108,15 @@ describe('the command door of a running pet', () => {
     for (const text of texts) {
       const said = await runDoor(xsession, ['say', '--', text]);
       assert.deepEqual(said, { code: 0, stdout: '', stderr: '' }, text);
+      const fed = await runDoor(xsession, ['feed', '--source', text]);
+      assert.deepEqual(fed, { code: 0, stdout: '', stderr: '' }, text);
       const page = await pageState(session);
       assert.equal(page.text, text);
       assert.equal(page.elements, 0, 'no markup made it into the bubble');
+      assert.equal(page.chip, `Pemi · reading your ${text}`);
+      assert.equal(page.wearable, text.toLowerCase());
     }
+    assert.equal(await session.execute("return document.getElementById('chipLabel').childElementCount"), 1, 'only the bold name');
     assert.equal(await session.execute('return window.__owned'), null);
   });
 
