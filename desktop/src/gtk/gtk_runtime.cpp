@@ -36,6 +36,14 @@ public:
             g_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
         backend.application = application.get();
         take_requests(backend);
+        // Taking the name now, rather than inside the run, lets a failure end
+        // the usual way. Without a session bus this start simply runs alone.
+        GError* error = nullptr;
+        if (!g_application_register(application.get(), nullptr, &error)) {
+            const std::string why = error->message;
+            g_error_free(error);
+            return core::fail("cannot register on the session bus: " + why);
+        }
         // The command line is already understood; the application sees none.
         std::string name = context.identity.package_name;
         char* argv[] = {name.data(), nullptr};
