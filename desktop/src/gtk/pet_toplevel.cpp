@@ -31,6 +31,11 @@ gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+gboolean on_configured(GtkWidget*, GdkEvent*, gpointer data) {
+    if (auto& pet = static_cast<BackendState*>(data)->pet_window) pet->configured();
+    return FALSE;
+}
+
 void on_destroyed(GtkWidget*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.pet_window->forget();
@@ -64,6 +69,7 @@ void make_pet_window(BackendState& backend) {
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &files, 1, GDK_ACTION_COPY);
     g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &backend);
+    g_signal_connect(window, "configure-event", G_CALLBACK(on_configured), &backend);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &backend);
 
     backend.pet_window = std::make_shared<PetWindow>(backend.window);

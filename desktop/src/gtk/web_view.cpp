@@ -9,6 +9,7 @@
 #include "gtk/backend_state.hpp"
 #include "gtk/bridge_transport.hpp"
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/monitor_watch.hpp"
 #include "gtk/page_call.hpp"
 
 namespace pemi::gtk {
@@ -132,6 +133,7 @@ void make_web_view(BackendState& backend) {
                              }),
                              &backend);
     gtk_container_add(GTK_CONTAINER(backend.window), view);
+    watch_monitors(backend);
     webkit_web_view_load_uri(backend.view, page_uri(backend.context).c_str());
 }
 

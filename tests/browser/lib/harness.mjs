@@ -16,7 +16,7 @@
 //     api: { '/api/ask-pemi': async ({ body }) => ({ json: {...} }) },
 //     via: 'file',                         // open index.html from disk instead of over http
 //     serviceOrigin: 'http://127.0.0.1:4711', // page built with this service origin
-//     initScripts: [fn],                   // more scripts to run before the page's own
+//     initScripts: [fn, [fn, arg]],        // more scripts to run before the page's own
 //   });
 //
 // Over http the page comes from 127.0.0.1, so its services are same-origin
@@ -188,7 +188,8 @@ export async function openPage(opts = {}) {
   if (opts.blockThree) await context.route('**/three.min.js', (route) => route.abort());
   if (opts.storage) await context.addInitScript(seedStorage, encodeSeed(opts.storage));
   if (opts.disableStorage) await context.addInitScript(disableStorage);
-  for (const script of opts.initScripts ?? []) await context.addInitScript(script);
+  // A script is a function, or [function, argument].
+  for (const script of opts.initScripts ?? []) await context.addInitScript(...[script].flat());
 
   const page = await context.newPage();
   const errors = [];

@@ -6,7 +6,7 @@
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdirSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import net from 'node:net';
 import path from 'node:path';
@@ -63,7 +63,7 @@ export function freePort() {
   });
 }
 
-// The first line a child writes to `stream`: the display Xvfb serves (it
+// The first line a child writes to `stream`: the display an X server serves (it
 // writes the number to fd 3 once it accepts clients), the address a bus
 // listens on. A child that says nothing in time is stopped.
 function firstLine(child, stream, what, limitMs = 20000) {
@@ -94,6 +94,47 @@ process.once('SIGTERM', () => {
   process.exit(143);
 });
 
+function startXvfb(width, height) {
+  return spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+}
+
+// Xorg with the dummy video driver: outputs DUMMY0…DUMMY15 that xrandr can
+// lay out like real monitors. It needs root, as CI runs.
+const DUMMY_CONFIG = `
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3840 2160
+  EndSubSection
+EndSection
+`;
+
+async function startXorg() {
+  const config = await mkdtemp(path.join(os.tmpdir(), 'pemi-xorg-'));
+  await writeFile(path.join(config, 'xorg.conf'), DUMMY_CONFIG);
+  const server = spawn('Xorg', [
+    '-displayfd', '3', '-config', path.join(config, 'xorg.conf'), '-noreset', '-nolisten', 'tcp',
+    '-logfile', path.join(config, 'xorg.log'),
+  ], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  return { server, config };
+}
+
 export class XSession {
   #children = [];
   #homes = [];
@@ -105,17 +146,19 @@ export class XSession {
     this.size = size;
   }
 
-  // size: { width, height } of the one screen.
-  static async start({ width = 1280, height = 800, compositor = true } = {}) {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    });
+  // size: { width, height } of the one screen. With `monitors` (a list of
+  // { width, height, x, y }) the server is Xorg's dummy driver instead, one
+  // output per monitor, so the toolkit sees several monitors (Xvfb shows one).
+  static async start({ width = 1280, height = 800, compositor = true, monitors = null } = {}) {
+    const { server, config } = monitors ? await startXorg() : { server: startXvfb(width, height) };
     started.add(server);
-    const display = await firstLine(server, server.stdio[3], 'Xvfb');
+    const display = await firstLine(server, server.stdio[3], 'the X server');
     const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
+    if (config) session.#homes.push(config);
     try {
       await session.#startBus();
+      if (monitors) await session.setMonitors(monitors);
       await session.#startWindowManager();
       if (compositor) session.spawn('xcompmgr', []);
       return session;
@@ -157,6 +200,20 @@ export class XSession {
       if (state === 'running') return;
       if (attempt === attempts) throw new Error(`openbox exited ${manager.exitCode}: ${managerErrors}`);
     }
+  }
+
+  // Lays out the dummy driver's outputs; a monitor given as null is switched
+  // off, as when it is unplugged. The screen grows to hold them all.
+  async setMonitors(monitors) {
+    for (const [i, m] of monitors.entries()) {
+      if (m) await this.run('xrandr', ['--addmode', `DUMMY${i}`, `${m.width}x${m.height}`]).catch(() => {});
+    }
+    const args = monitors.flatMap((m, i) =>
+      m ? ['--output', `DUMMY${i}`, '--mode', `${m.width}x${m.height}`, '--pos', `${m.x}x${m.y}`] : ['--output', `DUMMY${i}`, '--off']);
+    await this.run('xrandr', args);
+    const { stdout } = await this.run('xwininfo', ['-root']);
+    const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(\\d+)`))[1]);
+    this.size = { width: field('Width'), height: field('Height') };
   }
 
   env(extra = {}) {
