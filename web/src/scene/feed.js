@@ -5,7 +5,7 @@ import { PET } from './modes.js';
 import { recovery, setRecovery } from './mood.js';
 import { say, bubbleUntil } from './bubble.js';
 import { grin } from './face.js';
-import { dragging, winDragging } from './pointer.js';
+import { dragging, winDragging } from './drag.js';
 import { scheduleFetch, useWearableData } from './brief.js';
 import { setDevice } from './chip.js';
 import { celebrate, sayHi } from './reactions.js';
