@@ -3,7 +3,7 @@
 // request never shows as an error: the badge says "offline" and the playful
 // lines carry on.
 
-import { SERVICE_ORIGIN } from './config.js';
+import { SERVICE_ORIGIN } from '../config.js';
 import { setThinking } from './face.js';
 import { setSrc } from './chip.js';
 import { bump } from './activity.js';
