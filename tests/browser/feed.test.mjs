@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBriefService, openServed, state, bubble, waitForBubble } from './lib/service-page.mjs';
 import { advance } from './lib/harness.mjs';
+import { fakeShell, shellSetup } from './lib/fake-shell.mjs';
 import { LINES } from '../../web/src/lib/lines.js';
 
 const MINUTE = 60000;
@@ -226,6 +227,19 @@ test('a paused pet stays quiet until the pause is over; remindNow ignores the pa
   }
 });
 
+test('window.Pemi offers its members in their documented order', async () => {
+  const { page, close } = await openPet();
+  try {
+    assert.deepEqual(await page.evaluate(() => Object.keys(window.Pemi)), [
+      'setGaze', 'onGesture', 'cycleSkin', 'say', 'setFrozen', 'toggleFrozen', 'applySkin', 'applyTheme',
+      'applyFocus', 'setLapPace', 'setOpacity', 'setRecovery', 'setUiOpen', 'petChatWindow', 'getLook', 'feed',
+      'feedCalendar', 'remindNow', 'pauseNudges',
+    ]);
+  } finally {
+    await close();
+  }
+});
+
 test('gestures: wave says hi, thumbs-up celebrates, peace pauses for 120 minutes; others do nothing', async () => {
   const { page, errors, close } = await openPet({ initScripts: [randomZero, recordLines] });
   try {
@@ -251,6 +265,30 @@ test('gestures: wave says hi, thumbs-up celebrates, peace pauses for 120 minutes
     assert.deepEqual(errors, []);
   } finally {
     await close();
+  }
+});
+
+test('peace holds the idle stroll and the motion lap still for 120 minutes', async () => {
+  for (const focus of ['recovery', 'motion']) {
+    const { page, errors, close } = await openPet({
+      storage: { 'talvek:pet:focus': focus }, initScripts: [shellSetup(), fakeShell, recordLines],
+    });
+    try {
+      const moves = () => page.evaluate(() => window.__fakeShell.moves.length);
+      await advance(page, 500, 500); // the start placement
+      const placed = await moves();
+      await page.evaluate(() => window.Pemi.onGesture('peace'));
+      await advance(page, 119 * MINUTE, 1000, MINUTE);
+      const held = { patrolP: (await state(page, 'patrolP')).patrolP, moves: await moves() };
+      await advance(page, 2 * MINUTE, 1000, MINUTE);
+      const after = { patrolP: (await state(page, 'patrolP')).patrolP, moves: await moves() };
+
+      assert.deepEqual(held, { patrolP: null, moves: placed }, `${focus}: the window stayed put`);
+      assert.ok(after.patrolP !== null && after.moves > held.moves, `${focus}: on the move again: ${JSON.stringify(after)}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
   }
 });
 

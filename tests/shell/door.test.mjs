@@ -3,9 +3,10 @@ import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { LOOPBACK_BINARY } from './lib/xsession.mjs';
+import { LOOPBACK_BINARY, PET_BINARY } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
+import { withPet, dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
 
 const NOT_RUNNING = 'pemi-pet: Pemi is not running on this desktop session\n';
 
@@ -173,3 +174,20 @@ describe('the command door of a running pet', () => {
     assert.equal((await pageState(session)).text, 'checked');
   });
 });
+
+test('reset puts a moved, pinned, chat-sized pet back bottom-right, unpinned, at its default size', () =>
+  withPet({}, async ({ xsession, pet, id }) => {
+    await dragOrb(xsession, id, gently(line(-500, -300, 10)), { stepMs: 60 });
+    await pet.execute('window.Pemi.petChatWindow(true); window.Pemi.setFrozen(true);');
+    const moved = await waitFor('the chat size', async () => {
+      const g = await restingGeometry(xsession, id);
+      return g.width === 380 && g;
+    });
+    assert.ok(moved.x + moved.width < SCREEN.width - INSET, `moved away: ${JSON.stringify(moved)}`);
+
+    const answer = await runDoor(xsession, ['reset'], { binary: PET_BINARY });
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    const back = await arrivedAt(xsession, id, { x: SCREEN.width - INSET, y: SCREEN.height - INSET });
+    assert.deepEqual([back.width, back.height], [360, 420]);
+    assert.equal((await pet.execute('return window.Pemi.getLook()')).frozen, false);
+  }));

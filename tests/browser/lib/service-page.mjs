@@ -80,7 +80,7 @@ export async function openServed(origin, opts = {}) {
   await context.addInitScript((entries) => {
     for (const [k, v] of entries) localStorage.setItem(k, v);
   }, seed);
-  for (const script of opts.initScripts ?? []) await context.addInitScript(script);
+  for (const script of opts.initScripts ?? []) await context.addInitScript(...[script].flat());
 
   const page = await context.newPage();
   const errors = [];
