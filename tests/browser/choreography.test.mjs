@@ -56,7 +56,9 @@ test('boot restores the stored width and tucks the window bottom-right on its ow
     const sizes = await page.evaluate(() => window.__fakeShell.sizes);
     await close();
     assert.deepEqual(errors, [], name);
-    assert.deepEqual(sizes, [size], name);
+    // The start placement, and the chat's closed state applied at start, each
+    // ask for the pet size once.
+    assert.deepEqual(sizes, [size, size], name);
     // An odd height puts the centre half a pixel off the rounded position.
     assert.ok(Math.abs(win.cx - centre[0]) <= 0.5 && Math.abs(win.cy - centre[1]) <= 0.5, `${name}: ${win.cx},${win.cy}`);
   }
@@ -185,17 +187,19 @@ test('the motion focus laps all the time, an hour a lap at "hour"; reduced motio
     storage: { 'talvek:pet:focus': 'motion' }, initScripts: [shellSetup(), fakeShell],
   });
   await pauseClock(still.page);
+  await advance(still.page, 1000, 1000);
+  const placed = await shellWindow(still.page);
   await advance(still.page, 40000, 1000);
-  const moves = await still.page.evaluate(() => window.__fakeShell.moves.length);
+  const later = await shellWindow(still.page);
   const { patrolP } = await S(still.page, ['patrolP']);
   await still.close();
   assert.equal(patrolP, null);
-  assert.equal(moves, 1, 'only the start placement moved the window');
+  assert.deepEqual(later, placed, 'the window stays where the start put it');
 });
 
 test('sizing: the size keys and the pinch are aspect-locked, clamped to 96–640 and stored', async () => {
   const { page, close } = await petInShell();
-  const sizes = () => page.evaluate(() => window.__fakeShell.sizes.slice(1));
+  const sizes = () => page.evaluate(() => window.__fakeShell.sizes.slice(2));
   for (let i = 0; i < 3; i++) await page.keyboard.press('+');
   const plus = await sizes();
   await page.mouse.move(PET.width / 2, PET.height / 2);

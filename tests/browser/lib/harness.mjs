@@ -9,7 +9,8 @@
 //     disableStorage: true,                // window.localStorage throws
 //     deviceScaleFactor: 2,
 //     reducedMotion: true,
-//     clock: true,                         // page.clock installed before load (or an install options object)
+//     clock: true,                         // page.clock installed before load (or an install options object,
+//                                          // or 'paused': standing still from before the load)
 //                                          // Long jumps: page.clock.fastForward(ms). runFor(ms) renders every
 //                                          // frame on the way, and software WebGL then lags seconds behind.
 //     viewport: { width: 360, height: 420 },
@@ -194,7 +195,14 @@ export async function openPage(opts = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
-  if (opts.clock) await page.clock.install(opts.clock === true ? undefined : opts.clock);
+  // 'paused': the clock stands still from before the load, so the page's own
+  // time reads the same at every load however long the load took.
+  if (opts.clock === 'paused') {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+  } else if (opts.clock) {
+    await page.clock.install(opts.clock === true ? undefined : opts.clock);
+  }
 
   const base = server ? `${server.origin}/index.html` : pathToFileURL(path.join(dir, 'index.html')).href;
   const url = base + query;

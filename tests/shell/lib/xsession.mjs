@@ -211,6 +211,9 @@ export class XSession {
     const args = monitors.flatMap((m, i) =>
       m ? ['--output', `DUMMY${i}`, '--mode', `${m.width}x${m.height}`, '--pos', `${m.x}x${m.y}`] : ['--output', `DUMMY${i}`, '--off']);
     await this.run('xrandr', args);
+    // A query makes the server probe its outputs again; until then the
+    // toolkit's cheaper reading still misses the new layout.
+    await this.run('xrandr', ['-q']);
     const { stdout } = await this.run('xwininfo', ['-root']);
     const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(\\d+)`))[1]);
     this.size = { width: field('Width'), height: field('Height') };

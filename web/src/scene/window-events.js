@@ -4,11 +4,17 @@
 
 import { frozen } from './window-cache.js';
 import { setFrozen } from './pin.js';
+import { resetPatrol } from './patrol.js';
+import { bump } from './activity.js';
 import { applyWinSize, bringBack, petDockCorner } from './sizing.js';
 import { PET_DEFAULT_W } from '../lib/pet-size.js';
 
 export function installWindowEvents() {
+  // Back in its corner it rests: an idle stroll sets off again only after a
+  // while, from wherever the window then is.
   window.addEventListener('pemi:monitors-changed', () => {
+    resetPatrol();
+    bump();
     bringBack();
   });
   window.addEventListener('pemi:reset', () => {
