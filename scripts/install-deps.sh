@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
   nlohmann-json3-dev libgtest-dev
 )
 TEST_PACKAGES=(
-  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick xclip
   chromium webkit2gtk-driver dbus-daemon libglib2.0-bin
   fonts-noto-color-emoji
   xserver-xorg-core xserver-xorg-video-dummy

@@ -43,7 +43,7 @@ TEST(BridgeScript, OffersThePageItsWindowHandleAndTheInvokerOverTheTransport) {
         "    availableMonitors: () => call('window.available_monitors'),\n"
         "    setPosition: (x, y) => call('window.set_position', { x: x, y: y }),\n"
         "    setSize: (width, height) => call('window.set_size', { width: width, height: height })"
-        ",\n  });\n",
+        ",\n    clipboardImage: () => call('window.clipboard_image'),\n  });\n",
         "call('invoke', { command: String(command),",
         "Object.defineProperty(window, '__PEMI_INTERNALS__', { value: Object.freeze({ call: call",
         "Object.defineProperty(window, '__PEMI__', { value: bridge });",

@@ -60,6 +60,21 @@ TEST_F(Bridge, AnswersTheWindowQueriesThePageUses) {
     }
 }
 
+TEST_F(Bridge, HandsOverTheClipboardImageOrNull) {
+    window.clipboard = std::optional<std::string>{"data:image/png;base64,iVBORw0KGgo="};
+    auto image = send(R"({"op":"window.clipboard_image"})");
+    ASSERT_TRUE(image.ok()) << image.error().message;
+    EXPECT_EQ(*image, json("data:image/png;base64,iVBORw0KGgo="));
+
+    window.clipboard = std::optional<std::string>{};
+    auto none = send(R"({"op":"window.clipboard_image"})");
+    ASSERT_TRUE(none.ok()) << none.error().message;
+    EXPECT_EQ(*none, json(nullptr));
+
+    window.clipboard = pemi::core::fail("the clipboard image is too large");
+    EXPECT_FALSE(send(R"({"op":"window.clipboard_image"})").ok());
+}
+
 TEST_F(Bridge, NoMonitorIsNull) {
     window.current = std::optional<pemi::core::Monitor>{};
     auto answer = send(R"({"op":"window.current_monitor"})");

@@ -32,6 +32,7 @@ public:
     pemi::core::Status move_answer = pemi::core::done();
     pemi::core::Status resize_answer = pemi::core::done();
     pemi::core::Status ignore_answer = pemi::core::done();
+    pemi::core::Result<std::optional<std::string>> clipboard = std::optional<std::string>{};
 
     std::vector<std::string> calls;
     std::vector<pemi::core::Point> moves;
@@ -58,6 +59,9 @@ public:
     pemi::core::Status set_ignore_cursor_events(bool ignore) override {
         ignore_settings.push_back(ignore);
         return log("set_ignore_cursor_events", ignore_answer);
+    }
+    pemi::core::Result<std::optional<std::string>> clipboard_image() override {
+        return log("clipboard_image", clipboard);
     }
 
 private:

@@ -51,6 +51,7 @@ inline constexpr std::string_view CAPABILITY_GRANTS[] = {
     "window.set_always_on_top",
     "window.minimize",
     "window.close",
+    "window.clipboard_image",
 };
 
 }  // namespace pemi::config

@@ -88,6 +88,12 @@ CommandResult minimize(Window& window, const json&) { return reply(window.minimi
 
 CommandResult close(Window& window, const json&) { return reply(window.close()); }
 
+CommandResult clipboard_image(Window& window, const json&) {
+    return reply(window.clipboard_image(), [](const std::optional<std::string>& url) {
+        return url ? json(*url) : json(nullptr);
+    });
+}
+
 constexpr std::string_view POSITION_PARAMS[] = {"x", "y"};
 constexpr std::string_view SIZE_PARAMS[] = {"width", "height"};
 
@@ -100,6 +106,7 @@ constexpr BridgeOperation OPERATIONS[] = {
     {"window.available_monitors", "availableMonitors", {}, available_monitors},
     {"window.set_position", "setPosition", POSITION_PARAMS, set_position},
     {"window.set_size", "setSize", SIZE_PARAMS, set_size},
+    {"window.clipboard_image", "clipboardImage", {}, clipboard_image},
     {"window.inner_size", "", {}, inner_size},
     {"window.primary_monitor", "", {}, primary_monitor},
     {"window.start_dragging", "", {}, start_dragging},

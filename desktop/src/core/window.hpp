@@ -61,6 +61,10 @@ public:
     virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
     virtual Status minimize() { return fail("minimize is not available"); }
     virtual Status close() { return fail("close is not available"); }
+    // The clipboard's image as a PNG data URL; nothing when it holds none.
+    virtual Result<std::optional<std::string>> clipboard_image() {
+        return fail("clipboard_image is not available");
+    }
 };
 
 }  // namespace pemi::core

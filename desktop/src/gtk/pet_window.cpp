@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gtk/clipboard_image.hpp"
 #include "gtk/ui_thread.hpp"
 
 namespace pemi::gtk {
@@ -198,6 +199,13 @@ core::Status PetWindow::minimize() {
         if (!m_window) return window_gone();
         gtk_window_iconify(m_window);
         return core::done();
+    });
+}
+
+core::Result<std::optional<std::string>> PetWindow::clipboard_image() {
+    return on_ui_thread([this]() -> core::Result<std::optional<std::string>> {
+        if (!m_window) return window_gone();
+        return gtk::clipboard_image(GTK_WIDGET(m_window));
     });
 }
 

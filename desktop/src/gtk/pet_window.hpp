@@ -32,6 +32,7 @@ public:
     core::Status set_always_on_top(bool on_top) override;
     core::Status minimize() override;
     core::Status close() override;
+    core::Result<std::optional<std::string>> clipboard_image() override;
 
 private:
     // The GTK window, which GTK owns; null once destroyed.

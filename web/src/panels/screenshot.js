@@ -5,13 +5,18 @@
 
 import { downscaleSize, SHOT_JPEG_QUALITY } from '../lib/downscale.js';
 import { ERRORS } from '../lib/chat-texts.js';
+import { shellClipboardImage } from './shell-clipboard.js';
 
 // `chat`: { pet, panel, isOpen, isPending, setOpen, sendMsg, tbubble }.
 export function installScreenshotIntake({ button, fileInput, chat }) {
   function processImageFile(file) {
     if (!file || !String(file.type).startsWith('image/')) return;
+    sendImage(readAsDataUrl(file));
+  }
+
+  function sendImage(dataUrl) {
     if (!chat.isOpen()) chat.setOpen(true);
-    readAsDataUrl(file).then(decodeImage).then(
+    dataUrl.then(decodeImage).then(
       (img) => {
         chat.sendMsg('', shrinkToJpeg(img));
       },
@@ -38,6 +43,12 @@ export function installScreenshotIntake({ button, fileInput, chat }) {
         processImageFile(file);
         return;
       }
+    }
+    // The desktop shell's web view hands a paste no image data: the shell reads it.
+    if (chat.pet) {
+      shellClipboardImage().then((dataUrl) => {
+        if (dataUrl) sendImage(Promise.resolve(dataUrl));
+      });
     }
   });
 

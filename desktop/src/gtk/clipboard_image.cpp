@@ -1,0 +1,44 @@
+#include "gtk/clipboard_image.hpp"
+
+#include <cstdint>
+#include <memory>
+
+#include "gtk/gobject_ptr.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// Larger than any screen a screenshot comes from; the page scales it down anyway.
+constexpr std::int64_t MAX_PIXELS = 64LL * 1024 * 1024;
+
+struct GFreeDeleter {
+    void operator()(gpointer data) const { g_free(data); }
+};
+
+}  // namespace
+
+core::Result<std::optional<std::string>> clipboard_image(GtkWidget* widget) {
+    GtkClipboard* clipboard =
+        gtk_clipboard_get_for_display(gtk_widget_get_display(widget), GDK_SELECTION_CLIPBOARD);
+    if (!gtk_clipboard_wait_is_image_available(clipboard)) return std::optional<std::string>{};
+    GObjectPtr<GdkPixbuf> image(gtk_clipboard_wait_for_image(clipboard));
+    if (!image) return std::optional<std::string>{};
+    const std::int64_t pixels = static_cast<std::int64_t>(gdk_pixbuf_get_width(image.get())) *
+                                gdk_pixbuf_get_height(image.get());
+    if (pixels > MAX_PIXELS) return core::fail("the clipboard image is too large");
+
+    gchar* png_data = nullptr;
+    gsize png_size = 0;
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save_to_buffer(image.get(), &png_data, &png_size, "png", &error, nullptr)) {
+        std::string message = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        return core::fail("the clipboard image could not be read: " + message);
+    }
+    std::unique_ptr<gchar, GFreeDeleter> png(png_data);
+    std::unique_ptr<gchar, GFreeDeleter> base64(
+        g_base64_encode(reinterpret_cast<const guchar*>(png.get()), png_size));
+    return std::optional<std::string>{std::string("data:image/png;base64,") + base64.get()};
+}
+
+}  // namespace pemi::gtk
