@@ -102,11 +102,12 @@ async function startChromium(xsession) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'pemi-chromium-'));
   const child = xsession.spawn(CHROMIUM_PATH, [...chromiumArgs(profile), '--remote-debugging-port=0']);
   const port = await waitFor('the DevTools port', async () =>
-    (await readFile(path.join(profile, 'DevToolsActivePort'), 'utf8')).split('\n')[0]);
+    (await readFile(path.join(profile, 'DevToolsActivePort'), 'utf8')).split('\n')[0], { limitMs: 60000 });
   const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
   const page = await waitFor('the app page', () =>
     browser.contexts()[0]?.pages().find((p) => p.url().startsWith('file:')));
-  await page.waitForFunction(() => document.readyState === 'complete');
+  // A loaded machine may take its time; this is no test of speed.
+  await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 120000 });
   const cdp = await page.context().newCDPSession(page);
   const { windowId, bounds } = await cdp.send('Browser.getWindowForTarget');
   const inner = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
@@ -115,7 +116,7 @@ async function startChromium(xsession) {
     bounds: { width: bounds.width + PET.width - inner.width, height: bounds.height + PET.height - inner.height },
   });
   await waitFor('the app window at the pet size', () =>
-    page.evaluate(({ width, height }) => innerWidth === width && innerHeight === height, PET));
+    page.evaluate(({ width, height }) => innerWidth === width && innerHeight === height, PET), { limitMs: 60000 });
   const xid = await waitFor('the app window', async () =>
     (await xsession.xdotool('search', '--onlyvisible', '--pid', child.pid, '--name', '.')).split('\n')[0]);
   return {
@@ -172,6 +173,9 @@ async function shapeChanges(xsession, probe, windowId, during) {
 
 const everyone = (sides, body) => Promise.all(sides.map((s) => s.exec(body)));
 
+const visibility = (sides, state) => waitFor(`both pages ${state}`, async () =>
+  (await everyone(sides, 'return document.visibilityState;')).every((v) => v === state), { limitMs: 30000 });
+
 async function phases(xsession) {
   const shapeProbe = await buildProbe('shape_watch');
   await xsession.pointerTo(POINTER_AT.x, POINTER_AT.y);
@@ -197,7 +201,10 @@ async function phases(xsession) {
     for (const s of sides) await xsession.xdotool('windowminimize', '--sync', s.windowId);
     await sleep(SETTLE_MS);
     out.hidden = await measure(sides, SAMPLE_MS);
-    for (const s of sides) await xsession.xdotool('windowactivate', '--sync', s.windowId).catch(() => {});
+    out.hidden.visibility = await everyone(sides, 'return document.visibilityState;');
+    // Mapping an iconified window asks the window manager to restore it.
+    for (const s of sides) await xsession.xdotool('windowmap', '--sync', s.windowId);
+    await visibility(sides, 'visible');
     await sleep(SETTLE_MS);
 
     await everyone(sides, "document.getElementById('teachTab').click();");
@@ -309,6 +316,7 @@ function report(out, starts, sizes) {
   console.log(`at rest: face uploads ${fixed(restShell.uploadsPerS, 2)}/s (shell), ${fixed(restChromium.uploadsPerS, 2)}/s (Chromium)` +
     `; between blinks ${Number.isNaN(restShell.restUploadsPerS) ? 'n/a (needs the test build\'s hooks)' : fixed(restShell.restUploadsPerS, 2) + '/s'}` +
     `; watcher window calls ${fixed(out.rest.watcherCallsPerS, 2)}/s`);
+  console.log(`minimised, the pages said: ${out.hidden.visibility.join(' | ')}`);
   console.log(`shell alone: rest / first ${ratio(restShell.cpu, full)}, stroll / first ${ratio(out.stroll.sides[0].cpu, full)}`);
   console.log(`sizes: stripped binary ${fixed(sizes.binary / 1e6, 2)} MB, assets compressed ${fixed(sizes.assets / 1e3, 1)} kB`);
 }
