@@ -14,16 +14,12 @@
 //    and the whole UI process's, over S seconds each with the pointer resting
 //    on the orb, resting outside it, and with the interactive flag set.
 
-import { execFile, spawn } from 'node:child_process';
-import { mkdtemp, readFile, readdir } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { parseArgs, promisify } from 'node:util';
+import { readFile, readdir } from 'node:fs/promises';
+import { parseArgs } from 'node:util';
 import { XSession, PET_BINARY, sleep, waitFor } from '../../tests/shell/lib/xsession.mjs';
 import { PetSession } from '../../tests/shell/lib/webdriver.mjs';
+import { buildProbe } from '../lib/native-probe.mjs';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
 const { values: options } = parseArgs({
   options: {
     binary: { type: 'string', default: PET_BINARY },
@@ -36,13 +32,6 @@ const SECONDS = Number(options.seconds);
 
 const nowNs = () => process.hrtime.bigint();
 const ms = (ns) => Number(ns) / 1e6;
-
-async function buildProbe() {
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'pemi-bench-'));
-  const probe = path.join(dir, 'shape_watch');
-  await promisify(execFile)('g++', ['-std=c++20', '-O2', '-o', probe, path.join(HERE, 'shape_watch.cpp'), '-lX11', '-lXext']);
-  return probe;
-}
 
 // Calls `handle` with each whole line the stream sends.
 function onLines(stream, handle) {
@@ -119,7 +108,7 @@ async function watcherTid(pid) {
 }
 
 async function main() {
-  const probe = await buildProbe();
+  const probe = await buildProbe('shape_watch');
   const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
   let pet;
   try {

@@ -9,47 +9,18 @@
 //
 // Figures depend on the machine and its load; nothing here is a pass/fail.
 
-import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPage, shutdown } from '../../tests/browser/lib/harness.mjs';
 import { controllableVisibility } from '../../tests/browser/lib/orb-gl.mjs';
 import { cpuPercent } from '../lib/cpu.mjs';
+import { PROBE, READ_PROBE, sample, sleep } from '../lib/frame-probe.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
-const PROBE = await readFile(path.join(HERE, 'probe.js'), 'utf8');
 const VIEWPORT = { width: 360, height: 420 };
-// Uploads more than this many rendered frames after a blink count as "at rest".
-const BLINK_FRAMES = 10;
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function percentile(values, p) {
-  if (values.length === 0) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
-
-// Samples the probe over `ms` of wall time via `read()` (returns the probe record).
-async function sample(read, wait, ms) {
-  const a = await read();
-  await wait(ms);
-  const b = await read();
-  const frames = b.frames.slice(a.frames.length);
-  const uploads = b.faceUploads.slice(a.faceUploads.length);
-  return {
-    fps: (b.renders - a.renders) / (ms / 1000),
-    jsMedian: percentile(frames, 50),
-    jsP95: percentile(frames, 95),
-    uploadsPerS: uploads.length / (ms / 1000),
-    restUploadsPerS: uploads.some((u) => u.framesSinceBlink === null)
-      ? NaN
-      : uploads.filter((u) => u.framesSinceBlink > BLINK_FRAMES).length / (ms / 1000),
-  };
-}
-
-const readProbe = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.__bench)));
+const readProbe = (page) => page.evaluate(`(() => { ${READ_PROBE} })()`);
 
 async function chromium() {
   const out = {};
@@ -107,7 +78,7 @@ async function shell(binary) {
     session = await openPet(xsession, { binary, env: home.env });
     await session.execute(PROBE);
     const pid = await petPid(xsession);
-    const read = () => inPage(session, 'return JSON.parse(JSON.stringify(window.__bench));');
+    const read = () => inPage(session, READ_PROBE);
     await sleep(20000);
     out.full = await sampleWithCpu(read, pid, 8000);
     // Nothing touches the pet: after 30 s it strolls along the screen edge.

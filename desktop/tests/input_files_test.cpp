@@ -24,7 +24,8 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string file_of(std::size_t bytes) {
-        const auto path = (m_dir / ("f" + std::to_string(bytes))).string();
+        // Not "f" + to_string(...): GCC 12 at -O3 warns falsely about a prepended literal.
+        const auto path = (m_dir / (std::to_string(bytes) + ".txt")).string();
         std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
         return path;
     }

@@ -76,6 +76,28 @@ test('at rest the face texture is uploaded only while the eyes blink', async () 
   assert.equal(resting, 0, `uploads between blinks (of ${uploads})`);
 });
 
+test('at rest with no line up no CSS animation runs; the bubble dot pulses only while a line is up', async () => {
+  const { page, errors, close } = await openPage({ query: '?pet', clock: true });
+  await pauseClock(page);
+  // Transitions and animations run on the document's own timeline, in real time.
+  const running = async () => {
+    await page.waitForFunction(() =>
+      !document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === 'running'));
+    return page.evaluate(() => document.getAnimations()
+      .filter((a) => a.playState === 'running')
+      .map((a) => a.animationName ?? a.transitionProperty));
+  };
+  await advance(page, 12000, 500); // the greeting comes and goes
+  const atRest = await running();
+  await page.evaluate(() => window.Pemi.say('Still here.'));
+  const speaking = await running();
+  await advance(page, 4000, 500); // the line's 2600 + 45 × 11 ms are over
+  const afterLine = await running();
+  await close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual({ atRest, speaking, afterLine }, { atRest: [], speaking: ['pemiPulse'], afterLine: [] });
+});
+
 test('controls reveal and presence opacity are pet-mode only and follow the idle clock', async () => {
   for (const query of ['?pet', '']) {
     const { page, close } = await openPage({ query, clock: true, initScripts: [instrumentGL] });

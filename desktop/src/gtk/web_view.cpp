@@ -69,6 +69,21 @@ std::string user_dir(const char* base, const std::string& package) {
     return path.get();
 }
 
+// One page of the app's own, kept open for the life of the process: no back
+// and forward pages to keep, nothing fetched twice worth caching, no media,
+// no audio and no text fields worth spell-checking. Each of these costs memory
+// or start-up time in the web process and gives the pet nothing.
+WebKitSettings* make_settings() {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_enable_media(settings, FALSE);
+    webkit_settings_set_enable_mediasource(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
+    return settings;
+}
+
 WebKitWebContext* make_web_context(BackendState& backend) {
     const auto& package = backend.context.identity.package_name;
     // Storage (localStorage above all) persists only with a data directory.
@@ -76,6 +91,8 @@ WebKitWebContext* make_web_context(BackendState& backend) {
         "base-data-directory", user_dir(g_get_user_data_dir(), package).c_str(),
         "base-cache-directory", user_dir(g_get_user_cache_dir(), package).c_str(), nullptr));
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data.get());
+    webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_set_spell_checking_enabled(web, FALSE);
     webkit_web_context_register_uri_scheme(
         web, std::string(core::APP_SCHEME).c_str(),
         [](WebKitURISchemeRequest* request, gpointer d) {
@@ -112,9 +129,7 @@ void make_web_view(BackendState& backend) {
                                         *backend.pet_window, backend.app,
                                         backend.context.capability});
     GObjectPtr<WebKitUserContentManager> content(make_content_manager(backend));
-    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-    webkit_settings_set_enable_webgl(settings.get(), TRUE);
-    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    GObjectPtr<WebKitSettings> settings(make_settings());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager", content.get(),

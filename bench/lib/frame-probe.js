@@ -1,4 +1,4 @@
-// Page-side probe shared by the Chromium and shell runs. Installed as a plain
+// Page-side frame probe shared by the benchmarks. Installed as a plain
 // script (before load in Chromium, after load in the shell; the page looks up
 // the WebGL methods and requestAnimationFrame on every call, so both work).
 // It counts renders (one clear per render), face-texture uploads and the
