@@ -20,7 +20,7 @@ void run_setup_once(BackendState& backend) {
     if (!backend.app.setup) return;
     if (auto status = backend.app.setup(*backend.app_handle); !status) {
         backend.failure = status.error();
-        gtk_main_quit();
+        quit_app(backend);
     }
 }
 
@@ -40,7 +40,7 @@ void on_destroyed(GtkWidget*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.pet_window->forget();
     backend.window = nullptr;
-    gtk_main_quit();
+    quit_app(backend);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gtk/bridge_transport.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/monitor_watch.hpp"
+#include "gtk/page_call.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -55,10 +56,11 @@ void add_clear_until_loaded(WebKitUserContentManager* content) {
     webkit_user_style_sheet_unref(sheet);
 }
 
-void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     webkit_user_content_manager_remove_all_style_sheets(
         webkit_web_view_get_user_content_manager(view));
+    page_loaded(*static_cast<BackendState*>(data));
 }
 
 std::string user_dir(const char* base, const std::string& package) {
@@ -123,7 +125,7 @@ void make_web_view(BackendState& backend) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(backend.view, &clear);
     }
-    g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), &backend);
     gtk_drag_dest_unset(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
     g_signal_connect_swapped(view, "close", G_CALLBACK(+[](gpointer d) {

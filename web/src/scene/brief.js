@@ -73,6 +73,13 @@ function applyBrief(b) {
   offeredAction = false;
 }
 
+// Wearable data fed in: its metrics replace the last ones entirely; a source,
+// when there is one, names the wearable from now on.
+export function useWearableData(source, metrics) {
+  fedMetrics = metrics;
+  if (source) WEARABLE = source.toLowerCase();
+}
+
 export function scheduleFetch() {
   clearTimeout(fetchTimer);
   fetchTimer = setTimeout(fetchBrief, DEBOUNCE_MS);

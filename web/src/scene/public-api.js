@@ -12,6 +12,7 @@ import { frozen } from './window-cache.js';
 import { setFrozen, toggleFrozen } from './pin.js';
 import { petChatWindow } from './sizing.js';
 import { scheduleFetch } from './brief.js';
+import { onGesture, feed, feedCalendar, remindNow, pauseNudges } from './feed.js';
 
 function getLook() {
   return {
@@ -25,9 +26,11 @@ function getLook() {
   };
 }
 
+// The members in the order their owners document them.
 export function createPublicApi() {
   return {
     setGaze,
+    onGesture,
     cycleSkin,
     say,
     setFrozen,
@@ -44,5 +47,9 @@ export function createPublicApi() {
     setUiOpen,
     petChatWindow,
     getLook,
+    feed,
+    feedCalendar,
+    remindNow,
+    pauseNudges,
   };
 }
