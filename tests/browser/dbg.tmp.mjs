@@ -1,0 +1,11 @@
+import { shutdown } from './lib/harness.mjs';
+import { openSettings, clickGear } from './lib/settings-page.mjs';
+const { page, close } = await openSettings({});
+await clickGear(page);
+const st = () => page.evaluate(() => { const p = document.getElementById('pset'); const cs = getComputedStyle(p); return [p.className, cs.opacity, cs.transform, p.getAnimations().map(a => [a.transitionProperty, a.playState, a.currentTime])]; });
+console.log(await st());
+await page.clock.runFor(100);
+console.log(await st());
+await page.clock.runFor(300);
+console.log(await st());
+await close(); await shutdown();
