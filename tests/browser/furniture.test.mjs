@@ -108,6 +108,7 @@ test('at 520 px or less the note is hidden and the slider is 108 px wide; the pa
   for (const [name, viewport, note, slider] of rows) {
     const { page, errors, close } = await openPage({ clock: 'paused', viewport });
     try {
+      await page.clock.runFor(300); // a few frames, so the pictures show the orb
       await finishTransitions(page);
       const seen = await page.evaluate(() => ({
         note: document.querySelector('.note').checkVisibility(),

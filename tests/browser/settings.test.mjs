@@ -1,6 +1,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { shutdown, sceneState } from './lib/harness.mjs';
+import { shutdown, sceneState, screenshot } from './lib/harness.mjs';
+import { shellSetup, fakeShell } from './lib/fake-shell.mjs';
+import { readPng, pixel } from './lib/orb-pixels.mjs';
 import { stubShell, calls, openFromLauncher, finishTransitions } from './lib/chat-page.mjs';
 import { openSettings, observePemi, clickGear, card, cardOpen } from './lib/settings-page.mjs';
 
@@ -80,7 +82,7 @@ test('the gear, the close button, Escape and a press outside open and close the 
 });
 
 test('in the browser page the gear toggles the card, which sits above it, and the page has no window to tell', async () => {
-  const { page, errors, close } = await openSettings({ initScripts: [[observePemi, ['setUiOpen']], stubShell] });
+  const { page, errors, close } = await openSettings({ initScripts: [[observePemi, ['setUiOpen']]] });
   try {
     const start = (await calls(page)).length;
     await clickGear(page);
@@ -95,7 +97,7 @@ test('in the browser page the gear toggles the card, which sits above it, and th
 
     assert.deepEqual(errors, []);
     assert.deepEqual([opened, toggled, pressed], [true, false, false]);
-    assert.ok(panel.y + panel.height <= gear.y, 'the card opens above the gear');
+    assert.ok(panel.y + panel.height <= gear.y, `the card opens above the gear: ${JSON.stringify([panel, gear])}`);
     assert.deepEqual((await calls(page)).slice(start), []);
   } finally {
     await close();
@@ -210,6 +212,64 @@ test('with the chat open in the pet, the card opens and closes over it and the c
     assert.deepEqual(ui, { uiOpen: true });
     assert.equal(hit, 'teachInput');
     assert.equal(await page.inputValue('#teachInput'), 'still here');
+  } finally {
+    await close();
+  }
+});
+
+// Where the open card lies, measured from each side of the page.
+const cardBox = (page) => page.evaluate(() => {
+  const r = document.getElementById('pset').getBoundingClientRect();
+  return { left: r.left, top: r.top, right: innerWidth - r.right, bottom: innerHeight - r.bottom, width: r.width, height: r.height };
+});
+
+test('the card as it looks: centred in the pet window, above the gear in the browser, its corner in a narrow page', async () => {
+  const rows = [
+    // name, options, where the card lies
+    ['settings-pet', { query: '?pet' }, (b) => [Math.abs(b.left - b.right) < 1, Math.abs(b.top - b.bottom) < 1, b.width]],
+    ['settings-browser', {}, (b) => [b.left, b.bottom, b.width]],
+    ['settings-browser-narrow', { viewport: { width: 400, height: 800 } }, (b) => [b.right, b.top, b.width]],
+  ];
+  const expected = { 'settings-pet': [true, true, 236], 'settings-browser': [18, 70, 244], 'settings-browser-narrow': [18, 64, 244] };
+  for (const [name, opts, where] of rows) {
+    const { page, errors, close } = await openSettings({ ...opts, storage: { 'talvek:pet:teachopen': 0 } });
+    try {
+      await page.clock.runFor(300);
+      await clickGear(page);
+      await finishTransitions(page);
+      const box = await cardBox(page);
+      const img = readPng(await screenshot(page, name));
+      assert.deepEqual(errors, [], name);
+      assert.deepEqual(where(box), expected[name], name);
+      // The card is painted, opaque, where it lies.
+      const [r, g, b, a] = pixel(img, Math.round(box.left + box.width / 2), Math.round(box.top + 6));
+      assert.deepEqual([r, g, b, a], [16, 17, 20, 255], `${name}: the card's head`);
+    } finally {
+      await close();
+    }
+  }
+});
+
+test('in the smallest pet window the card is clipped by the window and never resizes it', async () => {
+  const { page, errors, close } = await openSettings({
+    viewport: { width: 96, height: 112 },
+    storage: { 'talvek:pet:size': 96 },
+    initScripts: [shellSetup({ size: { w: 96, h: 112 } }), fakeShell],
+  });
+  try {
+    const sizesBefore = await page.evaluate(() => window.__fakeShell.sizes.length);
+    await page.keyboard.press('s');
+    await finishTransitions(page);
+    const open = await cardOpen(page);
+    const box = await cardBox(page);
+    await screenshot(page, 'settings-pet-smallest');
+    await page.keyboard.press('s');
+    const shell = await page.evaluate(() => ({ sizes: window.__fakeShell.sizes.length, w: window.__fakeShell.w, h: window.__fakeShell.h }));
+
+    assert.deepEqual(errors, []);
+    assert.equal(open, true);
+    assert.ok(box.left < 0 && box.right < 0, `the card runs past both sides: ${JSON.stringify(box)}`);
+    assert.deepEqual(shell, { sizes: sizesBefore, w: 96, h: 112 });
   } finally {
     await close();
   }
