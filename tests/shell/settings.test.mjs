@@ -95,7 +95,12 @@ test('the gear opens the card over a window that catches the mouse; its shape an
   const plain = await orbPicture(xsession, id, pet, 'shell-settings-orb');
 
   await clickGear(xsession, id, pet);
-  await sleep(SETTLE_MS);
+  // Software rendering on a busy machine may show the page's changes on the screen seconds late.
+  const head = await onScreen(xsession, id, pet, '.pset-head');
+  await waitFor('the card on the screen', async () => {
+    const [r, gr, b] = (await xsession.pixels()).at(head.x - 40, head.y);
+    return Math.abs(r - 16) + Math.abs(gr - 17) + Math.abs(b - 20) <= 6;
+  }, { limitMs: 30000, everyMs: 300 });
   await xsession.run('import', ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`, '+repage', artifactPath('shell-settings-card.png')]);
   const corner = { x: g.x + 6, y: g.y + 6 };
   const before = await presses(pet);
