@@ -53,7 +53,9 @@ test('the chat as it looks: wide and narrow browser pages and the pet', async ()
       if (name === 'chat-browser') {
         assert.deepEqual([panel.top, panel.right, panel.width], [88, 18, 340], name);
       } else if (name === 'chat-browser-narrow') {
-        assert.deepEqual([panel.left, panel.right, panel.bottom], [10, 10, 92], name);
+        // At least 92 px from the bottom, and 12 px above the control bar, which wraps here.
+        const barRoom = await page.evaluate(() => Math.ceil(innerHeight - document.querySelector('.bar').getBoundingClientRect().top));
+        assert.deepEqual([panel.left, panel.right, panel.bottom], [10, 10, Math.max(92, barRoom + 12)], name);
         assert.ok(panel.height <= 800 * 0.54 + 0.5, `${name}: at most 54 % of the height`);
       } else {
         assert.deepEqual([panel.left, panel.top, panel.right, panel.bottom], [8, 8, 8, 8], name);

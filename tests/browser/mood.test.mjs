@@ -5,8 +5,10 @@ import { screenshot } from './lib/harness.mjs';
 
 const svc = useBriefService({ mode: 'live' });
 
-// What the page shows of the score after boot.
+// What the page shows of the score after boot, its colour transitions (the
+// chip's dot eases over 700 ms) run to their end.
 const look = (page) => page.evaluate(() => {
+  for (const a of document.getAnimations()) if (a.effect.getComputedTiming().endTime !== Infinity) a.finish();
   const { S } = window.__PEMI_DEBUG__;
   const css = (id) => getComputedStyle(document.getElementById(id));
   return {

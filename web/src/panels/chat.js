@@ -17,6 +17,7 @@ import { createFeed } from './chat-feed.js';
 import { createBrains } from './brains.js';
 import { installBrainSwitch } from './brain-switch.js';
 import { installScreenshotIntake } from './screenshot.js';
+import { installDownloadOffer } from './download.js';
 
 const CHAT_PATH = '/api/pemi-chat';
 const AUTO_HIDE_MS = 60000;
@@ -188,6 +189,8 @@ export function startChat() {
       tbubble: feed.tbubble,
     },
   });
+
+  installDownloadOffer();
 
   fitInput();
   setOpen(startsOpen({ pet: PET, stored: PET ? null : load(KEYS.teachOpen, null), viewportWidth: window.innerWidth }));

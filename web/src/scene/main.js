@@ -23,6 +23,7 @@ import { installWindowEvents } from './window-events.js';
 import { initPointer, installPointerListeners } from './pointer.js';
 import { initGaze } from './gaze.js';
 import { armHintFade } from './hint.js';
+import { installBarListeners } from './bar.js';
 import { installActivityListeners } from './activity.js';
 import { startLoop } from './loop.js';
 import { createPublicApi } from './public-api.js';
@@ -54,6 +55,7 @@ function start() {
   initPointer(THREE);
   installPointerListeners();
   installWindowEvents();
+  installBarListeners();
   armHintFade();
 
   window.addEventListener('resize', resize);
