@@ -8,6 +8,10 @@
 #include "core/result.hpp"
 
 namespace pemi::core {
+struct DrawnArea;
+}
+
+namespace pemi::core {
 
 // Physical pixels, one desktop space, y downwards.
 struct Point {
@@ -61,6 +65,11 @@ public:
     virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
     virtual Status minimize() { return fail("minimize is not available"); }
     virtual Status close() { return fail("close is not available"); }
+    // What the page draws: where no compositor blends the window over the
+    // desktop, the window is clipped to it.
+    virtual Status set_drawn_area(const DrawnArea&) {
+        return fail("set_drawn_area is not available");
+    }
 };
 
 }  // namespace pemi::core
