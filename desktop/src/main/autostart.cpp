@@ -70,7 +70,7 @@ core::Result<std::string> autostart_entry(const core::Identity& identity,
     PEMI_TRY(exec, exec_argument(executable));
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=" +
            identity.product_name +
            "\n"
