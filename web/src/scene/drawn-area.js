@@ -9,6 +9,9 @@ import { shellWin } from './window-cache.js';
 
 // The bubble's corner radius (its style's border-radius).
 const BUBBLE_RADIUS = 18;
+// The reported box is this much larger on every side, so the bubble's
+// breathing along with the orb stays inside it without a report per pixel.
+const BUBBLE_SLACK = 4;
 
 // What was sent last; `whole` null until the first report.
 const sent = { whole: null, shown: false, x: 0, y: 0, w: 0, h: 0 };
@@ -22,9 +25,10 @@ export function reportDrawnArea() {
   const y = Math.floor(bubbleBox.y);
   const w = Math.ceil(bubbleBox.w);
   const h = Math.ceil(bubbleBox.h);
-  const sameBox = !shown || (x === sent.x && y === sent.y && w === sent.w && h === sent.h);
-  if (whole === sent.whole && shown === sent.shown && sameBox) return;
+  const inside = !shown || (w === sent.w && h === sent.h && Math.abs(x - sent.x) <= BUBBLE_SLACK && Math.abs(y - sent.y) <= BUBBLE_SLACK);
+  if (whole === sent.whole && shown === sent.shown && inside) return;
   Object.assign(sent, { whole, shown, x, y, w, h });
-  const bubble = shown ? { x, y, width: w, height: h, radius: BUBBLE_RADIUS } : null;
+  const s = BUBBLE_SLACK;
+  const bubble = shown ? { x: x - s, y: y - s, width: w + 2 * s, height: h + 2 * s, radius: BUBBLE_RADIUS } : null;
   Promise.resolve(shellWin.setDrawnArea(whole, bubble)).catch(() => {});
 }
