@@ -43,11 +43,12 @@ test('without a compositor the window is clipped to the orb, and a compositor st
     await xsession.xdotool('windowmove', id, (xsession.size.width - tucked.width) >> 1, (xsession.size.height - tucked.height) >> 1);
     const g = await restingGeometry(xsession, id);
 
-    const clipped = await windowShape(xsession, id);
-    assert.ok(clipped, 'the window is clipped');
+    // The shape holds the greeting's bubble while that line is up; then only the circle.
     const side = Math.round(2 * 0.42 * Math.min(g.width, g.height));
-    assert.ok(Math.abs(clipped.width - side) <= 2 && Math.abs(clipped.height - side) <= 2,
-      `clipped to the orb's circle: ${JSON.stringify(clipped)}, circle ${side}`);
+    await waitFor('the clip to be the orb\'s circle', async () => {
+      const shape = await windowShape(xsession, id);
+      return shape && Math.abs(shape.width - side) <= 2 && Math.abs(shape.height - side) <= 2;
+    }, { limitMs: 40000 });
     const centre = [g.x + Math.round(g.width / 2), g.y + Math.round(g.height / 2)];
     const screen = await waitFor('the window to show over the desktop', async () => {
       const now = await xsession.pixels();
