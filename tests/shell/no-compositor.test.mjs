@@ -49,6 +49,17 @@ test('without a compositor the window is clipped to the orb, and a compositor st
       const shape = await windowShape(xsession, id);
       return shape && Math.abs(shape.width - side) <= 2 && Math.abs(shape.height - side) <= 2;
     }, { limitMs: 40000 });
+    // A line adds its bubble to the shape.
+    assert.equal((await runDoor(xsession, ['say', 'Without a compositor I stay round, and this line is long enough to fill the bubble.'], { binary: PET_BINARY })).code, 0);
+    await waitFor('the bubble in the shape', async () => {
+      const shape = await windowShape(xsession, id);
+      return shape && (shape.width > side + 2 || shape.height > side + 2);
+    });
+    await xsession.screenshot(artifactPath('no-compositor-bubble.png'));
+    await waitFor('the line to end', async () => {
+      const shape = await windowShape(xsession, id);
+      return shape && Math.abs(shape.width - side) <= 2 && Math.abs(shape.height - side) <= 2;
+    }, { limitMs: 40000 });
     const centre = [g.x + Math.round(g.width / 2), g.y + Math.round(g.height / 2)];
     const screen = await waitFor('the window to show over the desktop', async () => {
       const now = await xsession.pixels();
