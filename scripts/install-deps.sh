@@ -10,12 +10,14 @@ BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev
   nlohmann-json3-dev libgtest-dev
+  librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick xclip
   chromium webkit2gtk-driver dbus-daemon libglib2.0-bin
   fonts-noto-color-emoji
   xserver-xorg-core xserver-xorg-video-dummy
+  desktop-file-utils appstream man-db
 )
 
 as_root() {

@@ -42,8 +42,11 @@ TEST(BridgeScript, OffersThePageItsWindowHandleAndTheInvokerOverTheTransport) {
         "    currentMonitor: () => call('window.current_monitor'),\n"
         "    availableMonitors: () => call('window.available_monitors'),\n"
         "    setPosition: (x, y) => call('window.set_position', { x: x, y: y }),\n"
-        "    setSize: (width, height) => call('window.set_size', { width: width, height: height })"
-        ",\n    clipboardImage: () => call('window.clipboard_image'),\n  });\n",
+        "    setSize: (width, height) => call('window.set_size', { width: width, height: height "
+        "}),\n"
+        "    setDrawnArea: (whole, bubble) => call('window.set_drawn_area', "
+        "{ whole: whole, bubble: bubble }),\n"
+        "    clipboardImage: () => call('window.clipboard_image'),\n  });\n",
         "call('invoke', { command: String(command),",
         "Object.defineProperty(window, '__PEMI_INTERNALS__', { value: Object.freeze({ call: call",
         "Object.defineProperty(window, '__PEMI__', { value: bridge });",

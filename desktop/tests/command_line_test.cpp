@@ -50,6 +50,20 @@ TEST(CommandLine, WithoutACommandItRunsThePet) {
     EXPECT_EQ(parse({"--automation", "look"}).error().message, "unexpected argument look");
 }
 
+TEST(CommandLine, AutostartIsSwitchedOnOrOff) {
+    const struct {
+        std::vector<std::string> args;
+        bool on;
+    } cases[] = {
+        {{"--autostart", "on"}, true}, {{"--autostart", "off"}, false}, {{"--autostart=on"}, true}};
+    for (const auto& c : cases) {
+        const auto launch = parse(c.args);
+        ASSERT_TRUE(launch.ok()) << c.args[0] << ": " << launch.error().message;
+        ASSERT_TRUE(std::holds_alternative<pemi_pet::SetAutostart>(*launch));
+        EXPECT_EQ(std::get<pemi_pet::SetAutostart>(*launch).on, c.on);
+    }
+}
+
 TEST(CommandLine, HelpIsShownForAHelpOptionAnywhereBeforeTheEndOfOptions) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"-h"}, {"feed", "--help"}, {"say", "-h"}, {"bogus", "--help"}}) {
@@ -94,6 +108,7 @@ TEST(CommandLine, CommandsBecomeCheckedRequests) {
         {{"remind"}, {{"command", "remind"}}},
         {{"look"}, {{"command", "look"}}},
         {{"reset"}, {{"command", "reset"}}},
+        {{"quit"}, {{"command", "quit"}}},
     };
     for (const auto& c : cases) {
         const auto launch = parse(c.args);
@@ -137,6 +152,12 @@ TEST(CommandLine, BadCommandsAndInputSayWhatIsWrong) {
         {{"pause", "5", "6"}, "usage: pemi-pet pause [MINUTES]"},
         {{"look", "now"}, "usage: pemi-pet look"},
         {{"remind", "--now"}, "unknown option --now"},
+        {{"quit", "now"}, "usage: pemi-pet quit"},
+        {{"--autostart"}, "--autostart needs a value"},
+        {{"--autostart", "yes"}, "--autostart takes on or off"},
+        {{"--autostart", "on", "--automation"}, "unknown option --automation"},
+        {{"--autostart=on", "--autostart=off"}, "--autostart is given twice"},
+        {{"--autostart", "on", "now"}, "usage: pemi-pet --autostart on|off"},
     };
     for (const auto& c : cases) {
         const auto launch = parse(c.args);

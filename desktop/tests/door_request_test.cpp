@@ -43,7 +43,7 @@ TEST(DoorRequest, ARequestThatIsNotValidIsRefusedWithItsReason) {
         {"{\"command\": \"say\"", "the request is not valid JSON"},
         {"[\"say\", \"hi\"]", "the request names no command"},
         {"{\"command\": 3}", "the request names no command"},
-        {"{\"command\": \"quit\"}", "the request names an unknown command"},
+        {"{\"command\": \"sing\"}", "the request names an unknown command"},
         {"{\"command\": \"feed\"}", "feed needs its record"},
         {"{\"command\": \"feed\", \"record\": {\"hrv\": \"55\"}}", "hrv must be a number"},
         {"{\"command\": \"calendar\", \"events\": {}}", "a calendar must be a JSON list of events"},
@@ -61,7 +61,7 @@ TEST(DoorRequest, ARequestThatIsNotValidIsRefusedWithItsReason) {
         const auto parsed = pemi_pet::parse_request(c.text);
         ASSERT_FALSE(parsed.ok()) << c.text.substr(0, 80);
         EXPECT_EQ(parsed.error().message, c.error) << c.text.substr(0, 80);
-        EXPECT_FALSE(pemi_pet::page_call_for(c.text).ok());
+        EXPECT_FALSE(pemi_pet::request_action_for(c.text).ok());
     }
 }
 
@@ -101,12 +101,25 @@ TEST(DoorRequest, EachCommandCallsItsPageMemberWithItsValueAsAnArgument) {
          false},
     };
     for (const auto& c : cases) {
-        const auto call = pemi_pet::page_call_for(c.request.dump());
-        ASSERT_TRUE(call.ok()) << c.request;
+        const auto action = pemi_pet::request_action_for(c.request.dump());
+        ASSERT_TRUE(action.ok()) << c.request;
+        const auto* call = std::get_if<pemi::core::PageCall>(&*action);
+        ASSERT_NE(call, nullptr) << c.request;
         EXPECT_EQ(call->body, c.body);
         EXPECT_EQ(call->arguments, c.arguments);
         EXPECT_EQ(call->prints_value, c.prints);
+        EXPECT_FALSE(pemi_pet::ends_app(c.request));
     }
+}
+
+TEST(DoorRequest, QuitEndsTheAppWithoutAskingThePage) {
+    const json quit{{"command", "quit"}};
+    const auto action = pemi_pet::request_action_for(quit.dump());
+    ASSERT_TRUE(action.ok());
+    EXPECT_TRUE(std::holds_alternative<pemi::core::EndApp>(*action));
+    EXPECT_TRUE(pemi_pet::ends_app(quit));
+    // Nothing else travels with it.
+    EXPECT_EQ(*pemi_pet::parse_request(R"({"command": "quit", "text": "x"})"), quit);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     std::optional<pemi::core::Context> context;
     std::optional<pemi::core::RunOptions> options;
     std::vector<std::string> sent;
+    std::vector<bool> until_ended;
 
     pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with,
                            pemi::core::RunOptions how) override {
@@ -32,10 +33,11 @@ public:
         return answer;
     }
 
-    pemi::core::Result<int> send(const pemi::core::Context& with,
-                                 std::string_view request) override {
+    pemi::core::Result<int> send(const pemi::core::Context& with, std::string_view request,
+                                 pemi::core::SendOptions how) override {
         context = with;
         sent.emplace_back(request);
+        until_ended.push_back(how.until_ended);
         return send_answer;
     }
 };
@@ -132,10 +134,22 @@ TEST(Start, AutomationIsPassedToTheRuntime) {
 TEST(Start, TheRunningPetCarriesOutRequestsThroughThePage) {
     FakeRuntime runtime;
     start_with(runtime, {});
-    const auto call = runtime.app->requests(R"({"command": "say", "text": "hi"})");
-    ASSERT_TRUE(call.ok());
-    EXPECT_EQ(call->body, "return Pemi.say(JSON.parse(text));");
+    const auto action = runtime.app->requests(R"({"command": "say", "text": "hi"})");
+    ASSERT_TRUE(action.ok());
+    EXPECT_EQ(std::get<pemi::core::PageCall>(*action).body, "return Pemi.say(JSON.parse(text));");
     EXPECT_FALSE(runtime.app->requests(R"({"command": "say"})").ok());
+    const auto quit = runtime.app->requests(R"({"command": "quit"})");
+    ASSERT_TRUE(quit.ok());
+    EXPECT_TRUE(std::holds_alternative<pemi::core::EndApp>(*quit));
+}
+
+TEST(Start, QuitWaitsForThePetToEndAndOtherCommandsDoNot) {
+    FakeRuntime runtime;
+    EXPECT_EQ(start_with(runtime, {"quit"}).status, 0);
+    EXPECT_EQ(start_with(runtime, {"look"}).status, 0);
+    EXPECT_EQ(runtime.sent,
+              (std::vector<std::string>{R"({"command":"quit"})", R"({"command":"look"})"}));
+    EXPECT_EQ(runtime.until_ended, (std::vector<bool>{true, false}));
 }
 
 TEST(Start, ACommandIsSentToTheRunningPetWhoseStatusIsTheExitStatus) {
@@ -173,7 +187,8 @@ TEST(Start, HelpListsTheCommandsWithExamples) {
     EXPECT_EQ(started.status, 0);
     for (const auto* word :
          {"feed", "--json FILE|-", "calendar FILE|-", "gesture wave|thumbsup|peace", "say TEXT",
-          "pause [MINUTES]", "remind", "look", "reset", "Examples:", "pemi-pet feed --recovery"})
+          "pause [MINUTES]", "remind", "look", "reset", "quit", "--autostart on|off", "SIGTERM",
+          "Examples:", "pemi-pet feed --recovery"})
         EXPECT_NE(started.out.find(word), std::string::npos) << word;
     EXPECT_FALSE(runtime.app.has_value());
 }

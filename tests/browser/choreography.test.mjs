@@ -292,3 +292,43 @@ test('a lost window comes back: the monitor under it goes, or a reset asks for i
   assert.deepEqual([reset.w, reset.h, reset.cx, reset.cy], [360, 420, 1920 - 44, 1080 - 44]);
   assert.equal(look.frozen, false, 'a reset frees the pet');
 });
+
+test('the page tells the shell what it draws: the bubble while a line is up, the whole window while a panel is open', async () => {
+  const { page, errors, close } = await petInShell();
+  try {
+    const drawn = () => page.evaluate(() => window.__fakeShell.drawn.at(-1));
+    await advance(page, 12000, 250); // the greeting's line comes and goes
+    assert.deepEqual(await drawn(), { whole: false, bubble: null });
+
+    await page.evaluate(() => window.Pemi.say('A line for the bubble.'));
+    await advance(page, 400, 50);
+    const talking = await drawn();
+    // Its layout box: the show transition's scale runs on real time.
+    const box = await page.evaluate(() => {
+      const el = document.getElementById('bubble');
+      return { x: el.offsetLeft, y: el.offsetTop, width: el.offsetWidth, height: el.offsetHeight };
+    });
+    assert.equal(talking.whole, false);
+    assert.equal(talking.bubble.radius, 18);
+    // The box with a few pixels to spare on every side.
+    const { x, y, width, height } = talking.bubble;
+    assert.ok(x <= box.x && y <= box.y && x + width >= box.x + box.width && y + height >= box.y + box.height,
+      `${JSON.stringify(talking.bubble)} holds ${JSON.stringify(box)}`);
+    assert.ok(width - box.width <= 10 && height - box.height <= 10, 'and hardly more');
+
+    await advance(page, 500, 50);
+    const sameLine = (await page.evaluate(() => window.__fakeShell.drawn))
+      .filter((d) => d.bubble && d.bubble.width === width && d.bubble.height === height);
+    assert.equal(sameLine.length, 1, 'no new report while the bubble only breathes with the orb');
+
+    await page.evaluate(() => window.Pemi.setUiOpen(true));
+    await advance(page, 100, 50);
+    assert.deepEqual(await drawn(), { whole: true, bubble: null });
+    await page.evaluate(() => window.Pemi.setUiOpen(false));
+    await advance(page, 8000, 100); // the line's time is over too
+    assert.deepEqual(await drawn(), { whole: false, bubble: null });
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

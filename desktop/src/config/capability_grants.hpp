@@ -47,6 +47,7 @@ inline constexpr std::string_view CAPABILITY_GRANTS[] = {
     "window.is_visible",
     "window.set_position",
     "window.set_size",
+    "window.set_drawn_area",
     "window.start_dragging",
     "window.set_always_on_top",
     "window.minimize",

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "config/security_policy.hpp"
@@ -37,9 +38,15 @@ struct PageCall {
     bool prints_value = false;
 };
 
-// Turns a request that another process forwarded to the running app into a
-// page call, or refuses it with a message for that process.
-using RequestHandler = std::function<Result<PageCall>(std::string_view request)>;
+// The running app ends cleanly: its window closes and its storage is written.
+struct EndApp {};
+
+// What a request that another process forwarded to the running app asks for.
+using RequestAction = std::variant<PageCall, EndApp>;
+
+// Turns a forwarded request into its action, or refuses it with a message for
+// that process.
+using RequestHandler = std::function<Result<RequestAction>(std::string_view request)>;
 
 struct Identity {
     std::string product_name;
@@ -78,6 +85,11 @@ struct RunOptions {
     bool automation = false;  // let a WebDriver drive the page
 };
 
+// How a request is handed to the running app.
+struct SendOptions {
+    bool until_ended = false;  // the request ends the app: return once it is gone
+};
+
 // A window system and web view able to run the app until its window closes.
 class Runtime {
 public:
@@ -88,7 +100,9 @@ public:
     // Hands `request` to the app running on this desktop session, which answers
     // on this process's standard output and error; returns the exit status it
     // gives. Fails when the app is not running.
-    virtual Result<int> send(const Context& context, std::string_view request) = 0;
+    // With `until_ended` it also waits (for a while) until that app has ended.
+    virtual Result<int> send(const Context& context, std::string_view request,
+                             SendOptions options) = 0;
 };
 
 }  // namespace pemi::core

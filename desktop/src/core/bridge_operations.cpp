@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/bridge_call.hpp"
+#include "core/drawn_area.hpp"
 
 namespace pemi::core {
 namespace {
@@ -94,8 +95,14 @@ CommandResult clipboard_image(Window& window, const json&) {
     });
 }
 
+CommandResult set_drawn_area(Window& window, const json& args) {
+    PEMI_TRY(area, drawn_area_args(args));
+    return reply(window.set_drawn_area(area));
+}
+
 constexpr std::string_view POSITION_PARAMS[] = {"x", "y"};
 constexpr std::string_view SIZE_PARAMS[] = {"width", "height"};
+constexpr std::string_view DRAWN_AREA_PARAMS[] = {"whole", "bubble"};
 
 // The page's window handle lists its methods in this order.
 constexpr BridgeOperation OPERATIONS[] = {
@@ -106,6 +113,7 @@ constexpr BridgeOperation OPERATIONS[] = {
     {"window.available_monitors", "availableMonitors", {}, available_monitors},
     {"window.set_position", "setPosition", POSITION_PARAMS, set_position},
     {"window.set_size", "setSize", SIZE_PARAMS, set_size},
+    {"window.set_drawn_area", "setDrawnArea", DRAWN_AREA_PARAMS, set_drawn_area},
     {"window.clipboard_image", "clipboardImage", {}, clipboard_image},
     {"window.inner_size", "", {}, inner_size},
     {"window.primary_monitor", "", {}, primary_monitor},

@@ -8,6 +8,10 @@
 #include "core/result.hpp"
 
 namespace pemi::core {
+struct DrawnArea;
+}
+
+namespace pemi::core {
 
 // Physical pixels, one desktop space, y downwards.
 struct Point {
@@ -64,6 +68,11 @@ public:
     // The clipboard's image as a PNG data URL; nothing when it holds none.
     virtual Result<std::optional<std::string>> clipboard_image() {
         return fail("clipboard_image is not available");
+    }
+    // What the page draws: where no compositor blends the window over the
+    // desktop, the window is clipped to it.
+    virtual Status set_drawn_area(const DrawnArea&) {
+        return fail("set_drawn_area is not available");
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/ending.hpp"
 #include "gtk/page_call.hpp"
 #include "gtk/ui_thread.hpp"
 #include "gtk/x11_time.hpp"
@@ -37,6 +39,7 @@ int start_pet(BackendState& backend) {
         return core::EXIT_FAILED;
     }
     mark_ui_thread();
+    end_pet_on_signals(backend);
     make_pet_window(backend);
     make_web_view(backend);
     if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
@@ -54,15 +57,22 @@ void bring_to_front(BackendState& backend) {
 // last reference to its command line is gone.
 int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
               std::string_view request) {
-    auto call = backend.app.requests ? backend.app.requests(request)
-                                     : core::fail("this program takes no requests");
-    if (!call) {
-        complain(command_line, backend, call.error().message);
+    auto action = backend.app.requests ? backend.app.requests(request)
+                                       : core::fail("this program takes no requests");
+    if (!action) {
+        complain(command_line, backend, action.error().message);
         return core::EXIT_USAGE;
     }
-    call_page(backend, *call,
+    if (std::holds_alternative<core::EndApp>(*action)) {
+        // The requester is answered first; it then waits for the name to go.
+        g_idle_add_once([](gpointer data) { end_pet(*static_cast<BackendState*>(data)); },
+                        &backend);
+        return 0;
+    }
+    const auto& call = std::get<core::PageCall>(*action);
+    call_page(backend, call,
               [&backend, waiting = keep(command_line),
-               prints = call->prints_value](core::Result<std::string> value) {
+               prints = call.prints_value](core::Result<std::string> value) {
                   if (!value) {
                       complain(waiting.get(), backend, value.error().message);
                       g_application_command_line_set_exit_status(waiting.get(), core::EXIT_FAILED);

@@ -36,6 +36,7 @@ struct BackendState {
     bool page_ready = false;
     std::vector<std::function<void()>> waiting_for_page;
     std::optional<core::Error> failure;
+    bool ending = false;  // end_pet has begun
 };
 
 // Answers the command lines of this start and of later ones: the first makes

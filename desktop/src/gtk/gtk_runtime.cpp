@@ -52,8 +52,9 @@ public:
         return core::done();
     }
 
-    core::Result<int> send(const core::Context& context, std::string_view request) override {
-        return send_to_running_app(context.identity.application_id, request);
+    core::Result<int> send(const core::Context& context, std::string_view request,
+                           core::SendOptions options) override {
+        return send_to_running_app(context.identity.application_id, request, options.until_ended);
     }
 };
 

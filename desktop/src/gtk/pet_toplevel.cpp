@@ -27,7 +27,9 @@ void run_setup_once(BackendState& backend) {
 // openbox may clamp a position asked for before the window is mapped, so the
 // setup hook, which places the window, waits for the map.
 gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
-    run_setup_once(*static_cast<BackendState*>(data));
+    auto& backend = *static_cast<BackendState*>(data);
+    backend.pet_window->refresh_clip();
+    run_setup_once(backend);
     return FALSE;
 }
 
@@ -71,6 +73,13 @@ void make_pet_window(BackendState& backend) {
     g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &backend);
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configured), &backend);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &backend);
+    // A compositor may start or stop while the pet runs.
+    g_signal_connect_swapped(gtk_widget_get_screen(window), "composited-changed",
+                             G_CALLBACK(+[](gpointer data) {
+                                 auto& pet = static_cast<BackendState*>(data)->pet_window;
+                                 if (pet) pet->refresh_clip();
+                             }),
+                             &backend);
 
     backend.pet_window = std::make_shared<PetWindow>(backend.window);
     backend.app_handle.emplace(std::string(config.label), backend.pet_window);

@@ -94,6 +94,7 @@ void PetWindow::configured() {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
     m_requested.observe(scaled(frame.x, frame.y, scale),
                         scaled_extent(frame.width, frame.height, scale));
+    m_clip.refresh();
 }
 
 core::Result<core::Point> PetWindow::outer_position() {
@@ -213,6 +214,14 @@ core::Status PetWindow::close() {
     return on_ui_thread([this]() -> core::Status {
         if (!m_window) return window_gone();
         gtk_window_close(m_window);
+        return core::done();
+    });
+}
+
+core::Status PetWindow::set_drawn_area(const core::DrawnArea& area) {
+    return on_ui_thread([this, area]() -> core::Status {
+        if (!m_window) return window_gone();
+        m_clip.set_area(area);
         return core::done();
     });
 }

@@ -4,6 +4,7 @@
 
 #include "core/requested_geometry.hpp"
 #include "core/window.hpp"
+#include "gtk/shape_clip.hpp"
 
 namespace pemi::gtk {
 
@@ -11,12 +12,17 @@ namespace pemi::gtk {
 // class converts to and from the physical pixels of the Window interface.
 class PetWindow final : public core::Window {
 public:
-    explicit PetWindow(GtkWindow* window) : m_window(window) {}
+    explicit PetWindow(GtkWindow* window) : m_window(window), m_clip(window) {}
 
     // The toplevel is gone: every later call fails. UI thread only.
-    void forget() { m_window = nullptr; }
+    void forget() {
+        m_window = nullptr;
+        m_clip.forget();
+    }
     // The window's geometry changed (a configure event). UI thread only.
     void configured();
+    // The window was mapped, or the screen's compositing changed. UI thread only.
+    void refresh_clip() { m_clip.refresh(); }
 
     core::Result<std::optional<core::Monitor>> current_monitor() override;
     core::Result<std::optional<core::Monitor>> primary_monitor() override;
@@ -33,12 +39,14 @@ public:
     core::Status minimize() override;
     core::Status close() override;
     core::Result<std::optional<std::string>> clipboard_image() override;
+    core::Status set_drawn_area(const core::DrawnArea& area) override;
 
 private:
     // The GTK window, which GTK owns; null once destroyed.
     GtkWindow* m_window;
     // Moves and resizes asked for that the window manager has not applied yet.
     core::RequestedGeometry m_requested;
+    ShapeClip m_clip;
 };
 
 // A GDK monitor in physical pixels.

@@ -10,7 +10,9 @@ namespace pemi::gtk {
 // Hands `request` to the instance that holds `application_id` on the session
 // bus and waits for its answer, which it prints on this process's standard
 // output and error. Returns its exit status; fails when no instance runs (or
-// there is no session bus).
-core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request);
+// there is no session bus). With `until_ended`, a request that ends the instance,
+// it returns once the instance has left the bus, and fails when it has not in time.
+core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request,
+                                      bool until_ended);
 
 }  // namespace pemi::gtk

@@ -145,9 +145,25 @@ core::Result<json> raw_request(std::string_view command, std::span<const std::st
         return one_word_request(args, command, "name", "gesture wave|thumbsup|peace");
     if (command == "say") return one_word_request(args, command, "text", "say TEXT");
     if (command == "pause") return pause_request(args);
-    if (command == "remind" || command == "look" || command == "reset")
+    if (command == "remind" || command == "look" || command == "reset" || command == "quit")
         return bare_request(args, command);
     return core::fail("unknown command " + std::string(command));
+}
+
+core::Result<Launch> set_autostart(std::span<const std::string> args) {
+    constexpr std::string_view OPTION[] = {"autostart"};
+    PEMI_TRY(words, split_words(args, OPTION));
+    if (!words.positional.empty() || words.options.size() != 1)
+        return core::fail("usage: pemi-pet --autostart on|off");
+    const auto& value = words.options.begin()->second;
+    if (value != "on" && value != "off") return core::fail("--autostart takes on or off");
+    return Launch{SetAutostart{value == "on"}};
+}
+
+bool names_autostart(std::span<const std::string> args) {
+    return std::ranges::any_of(args, [](const std::string& arg) {
+        return arg == "--autostart" || arg.starts_with("--autostart=");
+    });
 }
 
 core::Result<Launch> run_pet(std::span<const std::string> args) {
@@ -166,6 +182,8 @@ core::Result<Launch> run_pet(std::span<const std::string> args) {
 core::Result<Launch> parse_command_line(std::span<const std::string> args,
                                         const ReadInput& read_input) {
     if (asks_for_help(args)) return Launch{ShowHelp{}};
+    if (!args.empty() && args[0].starts_with("-") && names_autostart(args))
+        return set_autostart(args);
     if (args.empty() || args[0].starts_with("-")) return run_pet(args);
     PEMI_TRY(request, raw_request(args[0], args.subspan(1), read_input));
     PEMI_TRY(checked, checked_request(request));

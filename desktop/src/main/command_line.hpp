@@ -22,7 +22,12 @@ struct SendRequest {
     nlohmann::json request;
 };
 
-using Launch = std::variant<RunPet, ShowHelp, SendRequest>;
+// `pemi-pet --autostart on|off`: start with the desktop session, or no longer.
+struct SetAutostart {
+    bool on = false;
+};
+
+using Launch = std::variant<RunPet, ShowHelp, SendRequest, SetAutostart>;
 
 // Reads a file, or standard input for "-"; refuses more than MAX_INPUT_BYTES.
 using ReadInput = std::function<pemi::core::Result<std::string>(std::string_view path)>;

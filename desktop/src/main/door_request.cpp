@@ -19,6 +19,7 @@ struct DoorCommand {
     std::string_view argument;  // the one member the command takes, or empty
     std::string_view body;
     bool prints_value = false;
+    bool ends_app = false;  // carried out by the shell itself; the page is not asked
 };
 
 constexpr DoorCommand DOOR_COMMANDS[] = {
@@ -30,6 +31,7 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
     {"remind", "", "return Pemi.remindNow();"},
     {"look", "", "return JSON.stringify(Pemi.getLook());", true},
     {"reset", "", "window.dispatchEvent(new CustomEvent('pemi:reset'));"},
+    {"quit", "", "", false, true},
 };
 
 // A pause without minutes lets the page choose its default.
@@ -90,6 +92,11 @@ core::Result<json> checked_request(const json& request) {
 
 std::string request_text(const json& checked) { return checked.dump(); }
 
+bool ends_app(const json& checked) {
+    const auto* door = find_command(checked.value("command", ""));
+    return door && door->ends_app;
+}
+
 core::Result<json> parse_request(std::string_view text) {
     if (text.size() > MAX_REQUEST_BYTES) return core::fail("the request is too large");
     const auto request = json::parse(text, nullptr, false);
@@ -97,18 +104,19 @@ core::Result<json> parse_request(std::string_view text) {
     return checked_request(request);
 }
 
-core::Result<core::PageCall> page_call_for(std::string_view text) {
+core::Result<core::RequestAction> request_action_for(std::string_view text) {
     PEMI_TRY(request, parse_request(text));
     const auto* door = find_command(request["command"].get<std::string>());
+    if (door->ends_app) return core::RequestAction{core::EndApp{}};
     core::PageCall call{.body = door->body, .prints_value = door->prints_value};
-    if (door->argument.empty()) return call;
+    if (door->argument.empty()) return core::RequestAction{std::move(call)};
     const auto argument = request.find(door->argument);
     if (argument == request.end()) {
         call.body = PAUSE_DEFAULT_BODY;
-        return call;
+        return core::RequestAction{std::move(call)};
     }
     call.arguments[std::string(door->argument)] = *argument;
-    return call;
+    return core::RequestAction{std::move(call)};
 }
 
 }  // namespace pemi_pet

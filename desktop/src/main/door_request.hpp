@@ -13,7 +13,7 @@ namespace pemi_pet {
 // A request travels from the command line to the running pet as JSON text:
 // {"command": NAME, ...}, with the members that command takes:
 //   feed {record}   calendar {events}   gesture {name}   say {text}
-//   pause {minutes?}   remind   look   reset
+//   pause {minutes?}   remind   look   reset   quit
 // No valid request comes near this size.
 inline constexpr std::size_t MAX_REQUEST_BYTES = 8 * 1024 * 1024;
 
@@ -25,7 +25,11 @@ std::string request_text(const nlohmann::json& checked);
 // The running pet's side: reads and checks a request as another process sent it.
 pemi::core::Result<nlohmann::json> parse_request(std::string_view text);
 
-// The page call that carries out a request; the app's request handler.
-pemi::core::Result<pemi::core::PageCall> page_call_for(std::string_view text);
+// What carries out a request: a page call, or (quit) ending the app. The
+// app's request handler.
+pemi::core::Result<pemi::core::RequestAction> request_action_for(std::string_view text);
+
+// The request ends the running pet.
+bool ends_app(const nlohmann::json& checked);
 
 }  // namespace pemi_pet

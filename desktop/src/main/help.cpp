@@ -4,6 +4,7 @@ namespace pemi_pet {
 
 std::string_view help_text() {
     return R"(Usage: pemi-pet [--automation]
+       pemi-pet --autostart on|off
        pemi-pet COMMAND [ARGUMENTS]
 
 Without a command, starts Pemi. When Pemi already runs on this desktop
@@ -25,11 +26,14 @@ Commands hand data to the Pemi that runs on this desktop session:
   look                  print the current look as JSON
   reset                 put the window back bottom-right, unpinned, at its
                         default size
+  quit                  end Pemi; what it stored is kept
 
 Files and standard input may hold at most 1 MiB; a calendar at most 1000
 events. "--" ends the options, so a text may begin with a dash.
 
 Options:
+  --autostart on|off    start Pemi with the desktop session, or no longer
+                        (an entry in $XDG_CONFIG_HOME/autostart)
   --automation          let a WebDriver drive Pemi's page (for tests)
   -h, --help            show this help
 
@@ -40,6 +44,8 @@ Examples:
   pemi-pet say "Stand-up in five minutes."
   pemi-pet pause 30
   pemi-pet look
+
+SIGTERM, SIGINT and SIGHUP end Pemi as quit does.
 
 Exit status: 0 done; 1 Pemi is not running or did not take the request;
 2 the command or its input is not valid.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "config/identity.hpp"
+#include "main/autostart.hpp"
 #include "main/commands.hpp"
 #include "main/door_request.hpp"
 #include "main/help.hpp"
@@ -26,7 +27,7 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
     app.state = Interactive{interactive};
     app.commands = handle_command;
     app.setup = [interactive](pemi::core::AppHandle& handle) { return setup(handle, interactive); };
-    app.requests = page_call_for;
+    app.requests = request_action_for;
     const auto context = static_context(page);
     const auto status = runtime.run(std::move(app), context, {.automation = options.automation});
     if (!status) {
@@ -38,7 +39,8 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
 
 int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
                  const pemi::core::EmbeddedPage& page, std::ostream& errors) {
-    const auto sent = runtime.send(static_context(page), request_text(send.request));
+    const auto sent = runtime.send(static_context(page), request_text(send.request),
+                                   {.until_ended = ends_app(send.request)});
     if (!sent) {
         complain(errors) << sent.error().message << std::endl;
         return pemi::core::EXIT_FAILED;
@@ -60,6 +62,12 @@ int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
         return run_pet(*run, runtime, page, errors);
     if (const auto* send = std::get_if<SendRequest>(&*launch))
         return send_request(*send, runtime, page, errors);
+    if (const auto* autostart = std::get_if<SetAutostart>(&*launch)) {
+        const auto status = set_autostart(autostart->on, static_context(page).identity, out);
+        if (status) return 0;
+        complain(errors) << status.error().message << std::endl;
+        return pemi::core::EXIT_FAILED;
+    }
     out << help_text();
     return 0;
 }

@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "core/app_handle.hpp"
+#include "core/drawn_area.hpp"
 
 namespace pemi_pet {
 
 inline constexpr std::chrono::milliseconds WATCHER_PERIOD{60};
-inline constexpr double HIT_RADIUS_FACTOR = 0.42;
+inline constexpr double HIT_RADIUS_FACTOR = pemi::core::ORB_RADIUS_FACTOR;
 
 // What the watcher last told the window. Before the first cycle the window
 // catches everywhere by default, but nothing has been applied yet.

@@ -35,6 +35,7 @@ export function fakeShell() {
     moves: [], // every position the page sent
     sizes: [], // every size the page asked for (logical)
     interactive: [], // every set_interactive
+    drawn: [], // every drawn area reported: { whole, bubble }
   };
   window.__fakeShell = shell;
 
@@ -64,6 +65,10 @@ export function fakeShell() {
       shell.w = width * shell.scale;
       shell.h = height * shell.scale;
       shell.sizes.push([width, height]);
+      return later(null);
+    },
+    setDrawnArea: (whole, bubble) => {
+      shell.drawn.push({ whole, bubble });
       return later(null);
     },
   });

@@ -9,6 +9,8 @@ import { bubbleDuration, visibleRect, bubblePosition } from '../lib/bubble-layou
 // When the current line's time is over, on the page's monotonic clock. The
 // class `show` on the element tells whether a line is up.
 export let bubbleUntil = 0;
+// Where the bubble was last placed, in CSS pixels of the window.
+export const bubbleBox = { x: 0, y: 0, w: 0, h: 0 };
 
 let el = null;
 let txt = null;
@@ -52,11 +54,15 @@ export function placeBubble(breath) {
   const orbTop = ((1 - topPt.y) / 2) * ih;
   const orbCy = ((1 - centre.y) / 2) * ih;
   const orbBot = orbCy + (orbCy - orbTop);
-  const { left, top } = bubblePosition({
-    cx, orbTop, orbBot, bw: el.offsetWidth, bh: el.offsetHeight, rect: visibleRect(iw, ih, shellView()),
-  });
+  const bw = el.offsetWidth;
+  const bh = el.offsetHeight;
+  const { left, top } = bubblePosition({ cx, orbTop, orbBot, bw, bh, rect: visibleRect(iw, ih, shellView()) });
   el.style.left = left + 'px';
   el.style.top = top + 'px';
+  bubbleBox.x = left;
+  bubbleBox.y = top;
+  bubbleBox.w = bw;
+  bubbleBox.h = bh;
 }
 
 // The window's place on its monitor, once the window cache knows it.

@@ -10,6 +10,7 @@ import { impulses, stepImpulses } from './impulses.js';
 import { face, stepBlink, easeGaze, easeFace, drawFace } from './face.js';
 import { sparkLife, stepSparkles, stepMoteColour } from './particles.js';
 import { bubbleShown, updateBubble } from './bubble.js';
+import { reportDrawnArea } from './drawn-area.js';
 import { fetching } from './brief.js';
 import { lookTarget } from './gaze.js';
 import { stepPresence } from './presence.js';
@@ -85,6 +86,7 @@ export function tick(now) {
   if (sparkLife > 0) stepSparkles(dt);
 
   updateBubble(now, breath);
+  reportDrawnArea();
 
   render();
 }
