@@ -13,7 +13,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
-  chromium webkit2gtk-driver
+  chromium webkit2gtk-driver xclip
 )
 
 as_root() {
