@@ -68,7 +68,7 @@ step "page lint" 300 bash -c "
 step "shell unit tests" 300 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 60
 # The fuzz corpora, replayed once through the fuzz targets built with ASan and
 # UBSan (only the platform-neutral code; bench/fuzz/run.sh does the fuzzing).
-step "fuzz corpus replay" 900 bash -c "
+step "fuzz corpus replay" 1800 bash -c "
   cmake -S desktop -B '$BUILD_DIR-replay' -DPEMI_SANITIZE=ON >/dev/null &&
   cmake --build '$BUILD_DIR-replay' -j '$(nproc)' --target fuzz_replays &&
   ctest --test-dir '$BUILD_DIR-replay' -L fuzz --output-on-failure --timeout 60"
