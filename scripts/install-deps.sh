@@ -13,7 +13,9 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
-  chromium webkit2gtk-driver xclip
+  chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin
+  fonts-noto-color-emoji
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 as_root() {

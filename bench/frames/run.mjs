@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Frame benchmark of the orb: rendered frames per second in each render tier,
+// Frame benchmark of the orb: rendered frames per second in each render tier
+// (full, the 30 fps stroll, idle and hidden), with the CPU the shell uses,
 // JavaScript milliseconds per rendered frame, and face-texture uploads per
 // second at rest. Runs the page in Debian's Chromium and, when the shell
 // binary is built, inside the real shell under a private X server.
@@ -14,6 +15,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPage, shutdown } from '../../tests/browser/lib/harness.mjs';
 import { controllableVisibility } from '../../tests/browser/lib/orb-gl.mjs';
+import { cpuPercent } from '../lib/cpu.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const PROBE = await readFile(path.join(HERE, 'probe.js'), 'utf8');
@@ -82,6 +84,19 @@ function probeScript() {
   return { content: PROBE };
 }
 
+// The pet's own process (started by WebKitWebDriver), whose tree holds its
+// web and network processes.
+async function petPid(xsession) {
+  const { stdout } = await xsession.run('pgrep', ['-n', '-f', 'pemi-pet.*--automation']);
+  return Number(stdout.trim());
+}
+
+// A rendered-frame sample and, beside it, the CPU the pet's processes used.
+async function sampleWithCpu(read, pid, ms) {
+  const [frames, cpu] = await Promise.all([sample(read, sleep, ms), cpuPercent(pid, ms)]);
+  return { ...frames, cpu };
+}
+
 async function shell(binary) {
   const { XSession, openPet, inPage, storageHome } = await import('../../tests/shell/lib/pet.mjs');
   const xsession = await XSession.start({ compositor: true });
@@ -91,12 +106,17 @@ async function shell(binary) {
   try {
     session = await openPet(xsession, { binary, env: home.env });
     await session.execute(PROBE);
+    const pid = await petPid(xsession);
     const read = () => inPage(session, 'return JSON.parse(JSON.stringify(window.__bench));');
-    await sleep(30000);
-    out.full = await sample(read, sleep, 10000);
-    // Nothing touches the pet now; after two minutes it drops to the idle tier.
-    await sleep(95000);
-    out.idle = await sample(read, sleep, 10000);
+    await sleep(20000);
+    out.full = await sampleWithCpu(read, pid, 8000);
+    // Nothing touches the pet: after 30 s it strolls along the screen edge.
+    await sleep(4000);
+    out.stroll = await sampleWithCpu(read, pid, 10000);
+    // Pinned, it stays put; two quiet minutes later it drops to the idle tier.
+    await session.execute('window.Pemi.setFrozen(true);');
+    await sleep(128000);
+    out.idle = await sampleWithCpu(read, pid, 10000);
   } finally {
     await session?.close();
     await xsession.close();
@@ -112,9 +132,10 @@ function report(where, tiers) {
   console.log(`\n${where}`);
   for (const [tier, m] of Object.entries(tiers)) {
     console.log(
-      `  ${tier.padEnd(6)} ${m.fps.toFixed(1).padStart(5)} rendered fps` +
+      `  ${tier.padEnd(7)} ${m.fps.toFixed(1).padStart(5)} rendered fps` +
       `   JS per rendered frame: median ${ms(m.jsMedian)}, p95 ${ms(m.jsP95)}` +
-      `   face uploads: ${m.uploadsPerS.toFixed(2)}/s (at rest between blinks ${perS(m.restUploadsPerS)})`,
+      `   face uploads: ${m.uploadsPerS.toFixed(2)}/s (at rest between blinks ${perS(m.restUploadsPerS)})` +
+      (m.cpu === undefined ? '' : `   CPU ${m.cpu.toFixed(0)} % of a core`),
     );
   }
 }
@@ -129,4 +150,4 @@ if (!args.includes('--no-shell') && existsSync(binary)) {
 } else {
   console.log('\nShell: skipped (no binary or --no-shell)');
 }
-console.log('\nStroll tier (30 fps): not measured; the window stroll is not built yet.');
+

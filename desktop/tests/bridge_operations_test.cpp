@@ -40,6 +40,7 @@ TEST(BridgeScript, OffersThePageItsWindowHandleAndTheInvokerOverTheTransport) {
         "    outerPosition: () => call('window.outer_position'),\n"
         "    outerSize: () => call('window.outer_size'),\n"
         "    currentMonitor: () => call('window.current_monitor'),\n"
+        "    availableMonitors: () => call('window.available_monitors'),\n"
         "    setPosition: (x, y) => call('window.set_position', { x: x, y: y }),\n"
         "    setSize: (width, height) => call('window.set_size', { width: width, height: height })"
         ",\n  });\n",

@@ -24,4 +24,17 @@ TEST(Identity, DerivesDomainBundleAndDescriptionFromTheServiceOrigin) {
               "Pemi — a living desktop companion for talvek.example");
 }
 
+TEST(Identity, TheApplicationIdIsTheBundleIdentifierWithNoElementStartingWithADigit) {
+    const struct {
+        const char* bundle;
+        const char* id;
+    } cases[] = {
+        {"example.talvek.pemi-pet", "example.talvek.pemi-pet"},
+        {"1.0.0.127.pemi-pet", "_1._0._0._127.pemi-pet"},
+        {"com.9lives.pemi-pet", "com._9lives.pemi-pet"},
+        {"com.lives9.pemi-pet", "com.lives9.pemi-pet"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pemi::config::application_id(c.bundle), c.id);
+}
+
 }  // namespace

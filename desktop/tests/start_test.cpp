@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "config/identity.hpp"
 #include "fake_window.hpp"
@@ -16,22 +18,52 @@ using nlohmann::json;
 class FakeRuntime : public pemi::core::Runtime {
 public:
     pemi::core::Status answer = pemi::core::done();
+    pemi::core::Result<int> send_answer = 0;
     std::optional<pemi::core::App> app;
     std::optional<pemi::core::Context> context;
+    std::optional<pemi::core::RunOptions> options;
+    std::vector<std::string> sent;
 
-    pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with) override {
+    pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with,
+                           pemi::core::RunOptions how) override {
         app = std::move(given);
         context = with;
+        options = how;
         return answer;
+    }
+
+    pemi::core::Result<int> send(const pemi::core::Context& with,
+                                 std::string_view request) override {
+        context = with;
+        sent.emplace_back(request);
+        return send_answer;
     }
 };
 
+// Runs the start-up sequence for `args`; standard input reads as "[]".
+struct Started {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+Started start_with(FakeRuntime& runtime, std::vector<std::string> args,
+                   const pemi::core::EmbeddedPage& page = {}) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const auto status = pemi_pet::start(
+        args, runtime, page, out, errors,
+        [](std::string_view) -> pemi::core::Result<std::string> { return std::string("[]"); });
+    return {status, out.str(), errors.str()};
+}
+
 TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
     FakeRuntime runtime;
-    std::ostringstream errors;
-    EXPECT_EQ(pemi_pet::start(runtime, {}, errors), 0);
-    EXPECT_EQ(errors.str(), "");
+    const auto started = start_with(runtime, {});
+    EXPECT_EQ(started.status, 0);
+    EXPECT_EQ(started.errors, "");
     ASSERT_TRUE(runtime.app.has_value());
+    EXPECT_FALSE(runtime.options->automation);
     auto& app = *runtime.app;
 
     const auto* interactive = std::any_cast<pemi_pet::Interactive>(&app.state);
@@ -51,9 +83,8 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
 
 TEST(Start, BuildsTheStaticContext) {
     FakeRuntime runtime;
-    std::ostringstream errors;
     static const std::string_view hashes[] = {"'sha256-x='"};
-    ASSERT_EQ(pemi_pet::start(runtime, {{}, hashes}, errors), 0);
+    ASSERT_EQ(start_with(runtime, {}, {{}, hashes}).status, 0);
     const auto& context = *runtime.context;
 
     EXPECT_EQ(context.identity.product_name, "Pemi");
@@ -62,6 +93,9 @@ TEST(Start, BuildsTheStaticContext) {
     EXPECT_EQ(context.identity.authors, "Talvek");
     const auto domain = pemi::config::maker_domain(pemi::config::service_origin());
     EXPECT_EQ(context.identity.description, "Pemi — a living desktop companion for " + domain);
+    const auto bundle = pemi::config::bundle_identifier(domain, "pemi-pet");
+    EXPECT_EQ(context.identity.bundle_identifier, bundle);
+    EXPECT_EQ(context.identity.application_id, pemi::config::application_id(bundle));
 
     const auto& window = context.window;
     EXPECT_EQ(window.label, "pemi");
@@ -84,9 +118,64 @@ TEST(Start, BuildsTheStaticContext) {
 TEST(Start, AFailureToRunEndsWithTheMessageAndNonZero) {
     FakeRuntime runtime;
     runtime.answer = pemi::core::fail("cannot open the X11 display :9");
-    std::ostringstream errors;
-    EXPECT_NE(pemi_pet::start(runtime, {}, errors), 0);
-    EXPECT_EQ(errors.str(), "error while running Pemi: cannot open the X11 display :9\n");
+    const auto started = start_with(runtime, {});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_EQ(started.errors, "error while running Pemi: cannot open the X11 display :9\n");
+}
+
+TEST(Start, AutomationIsPassedToTheRuntime) {
+    FakeRuntime runtime;
+    EXPECT_EQ(start_with(runtime, {"--automation"}).status, 0);
+    EXPECT_TRUE(runtime.options->automation);
+}
+
+TEST(Start, TheRunningPetCarriesOutRequestsThroughThePage) {
+    FakeRuntime runtime;
+    start_with(runtime, {});
+    const auto call = runtime.app->requests(R"({"command": "say", "text": "hi"})");
+    ASSERT_TRUE(call.ok());
+    EXPECT_EQ(call->body, "return Pemi.say(JSON.parse(text));");
+    EXPECT_FALSE(runtime.app->requests(R"({"command": "say"})").ok());
+}
+
+TEST(Start, ACommandIsSentToTheRunningPetWhoseStatusIsTheExitStatus) {
+    FakeRuntime runtime;
+    runtime.send_answer = 1;
+    const auto started = start_with(runtime, {"calendar", "-"});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_EQ(started.out + started.errors, "");
+    EXPECT_FALSE(runtime.app.has_value());
+    ASSERT_EQ(runtime.sent.size(), 1u);
+    EXPECT_EQ(runtime.sent[0], R"({"command":"calendar","events":[]})");
+    EXPECT_EQ(runtime.context->identity.package_name, "pemi-pet");
+}
+
+TEST(Start, WithNoPetRunningACommandSaysSoAndFails) {
+    FakeRuntime runtime;
+    runtime.send_answer = pemi::core::fail("Pemi is not running on this desktop session");
+    const auto started = start_with(runtime, {"look"});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_EQ(started.errors, "pemi-pet: Pemi is not running on this desktop session\n");
+}
+
+TEST(Start, ABadCommandLineIsRefusedBeforeAnythingRuns) {
+    FakeRuntime runtime;
+    const auto started = start_with(runtime, {"feed", "--recovery", "abc"});
+    EXPECT_EQ(started.status, 2);
+    EXPECT_EQ(started.errors, "pemi-pet: --recovery must be a number\nTry 'pemi-pet --help'.\n");
+    EXPECT_TRUE(runtime.sent.empty());
+    EXPECT_FALSE(runtime.app.has_value());
+}
+
+TEST(Start, HelpListsTheCommandsWithExamples) {
+    FakeRuntime runtime;
+    const auto started = start_with(runtime, {"--help"});
+    EXPECT_EQ(started.status, 0);
+    for (const auto* word :
+         {"feed", "--json FILE|-", "calendar FILE|-", "gesture wave|thumbsup|peace", "say TEXT",
+          "pause [MINUTES]", "remind", "look", "reset", "Examples:", "pemi-pet feed --recovery"})
+        EXPECT_NE(started.out.find(word), std::string::npos) << word;
+    EXPECT_FALSE(runtime.app.has_value());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
 import { openPage, shutdown, ARTIFACTS_DIR, advance } from './lib/harness.mjs';
-import { pauseClock, seededRandom, runUntil } from './lib/orb-gl.mjs';
+import { seededRandom, runUntil } from './lib/orb-gl.mjs';
 import { readPng, pixel, coreBox, countIn, isInk, specks, meanDiff } from './lib/orb-pixels.mjs';
 
 after(shutdown);
@@ -14,9 +14,23 @@ const MOUTH = [-0.35, 0.12, 0.35, 0.5];
 // Full presence, so the body is opaque in the picture and easy to find.
 const OPAQUE = { 'talvek:pet:opacity': 1 };
 
+// Left alone for 20 s the pet fades toward its presence floor; a pointer
+// that stirs over the middle of the orb (where the gaze is straight ahead)
+// keeps it at full presence.
+let stir = 0;
+async function stayPresent(page) {
+  stir = 1 - stir;
+  await page.mouse.move(180 + stir, 210);
+}
+
 // Screenshot with the page's own transparency; the speech bubble is hidden so
-// it cannot be mistaken for part of the orb. Waits out a blink first.
-async function picture(page, name) {
+// it cannot be mistaken for part of the orb. Unless `present` is false, the
+// pet is first brought to full presence; a blink is waited out.
+async function picture(page, name, { present = true } = {}) {
+  if (present) {
+    await stayPresent(page);
+    await page.clock.runFor(1000);
+  }
   for (let i = 0; i < 10 && (await page.evaluate(() => window.__PEMI_DEBUG__.S.face.open)) < 0.95; i++) {
     await page.clock.runFor(150);
   }
@@ -36,9 +50,9 @@ async function picture(page, name) {
 
 async function petPage(storage) {
   const opened = await openPage({
-    query: '?pet', clock: true, storage: { ...OPAQUE, ...storage }, initScripts: [seededRandom],
+    query: '?pet', clock: 'paused', storage: { ...OPAQUE, ...storage }, initScripts: [seededRandom],
   });
-  await pauseClock(opened.page);
+  await stayPresent(opened.page);
   return opened;
 }
 
@@ -49,13 +63,13 @@ test('pet preview: a centred orb on a transparent window, with a face, a grin an
   const { cx, cy } = rest.box;
   await page.mouse.click(cx, cy);
   await page.clock.runFor(300);
-  const grin = await picture(page, 'grin');
+  const grin = await picture(page, 'grin', { present: false });
   await advance(page, 8000); // the poke's line has come and gone
   const before = await picture(page, 'before-burst');
   await page.mouse.move(cx, cy);
   await page.mouse.wheel(0, -100); // 78 -> 82 climbs into the rested band and celebrates
   await page.clock.runFor(550); // the sparkles have left the body
-  const burst = await picture(page, 'burst');
+  const burst = await picture(page, 'burst', { present: false });
   await close();
 
   const { img, box } = rest;
@@ -75,11 +89,18 @@ test('pet preview: a centred orb on a transparent window, with a face, a grin an
 
 test('a low mood yawns: shut eyes and a wide open mouth', async () => {
   const { page, close } = await petPage({ 'talvek:pet:rec': 30 });
+  const yawning = () => page.evaluate(() => window.__PEMI_DEBUG__.S.face.yawn);
+  // The face at rest between yawns (one may be under way if the page took
+  // long to load: yawns come every 11 to 20 s).
   await advance(page, 9000);
+  for (let i = 0; i < 100 && (await yawning()) > 0.01; i++) await page.clock.runFor(200);
   const low = await picture(page, 'low');
-  // The first yawn is due 12 s after the page's time origin and peaks 0.7 to 1.1 s in.
-  await runUntil(page, 12900);
-  const yawn = await picture(page, 'yawn');
+  // Then frame by frame to the top of the next yawn, still present.
+  for (let i = 0; i < 300 && (await yawning()) < 0.9; i++) {
+    if (i % 20 === 0) await stayPresent(page);
+    await page.clock.runFor(100);
+  }
+  const yawn = await picture(page, 'yawn', { present: false });
   await close();
   assert.ok(yawn.mouth > low.mouth * 3, `yawning mouth ${yawn.mouth} vs ${low.mouth}`);
   assert.ok(yawn.eyes < low.eyes, `shut eyes ${yawn.eyes} vs ${low.eyes}`);

@@ -131,12 +131,8 @@ test('in pet preview the wheel sets the score and refreshes once 550 ms after th
     const name = `${query || 'browser'} ${notches}${overPanel ? ' over the chat panel' : ''}`;
     const { page, errors, close, cx, cy } = await ready({ query });
     if (overPanel) {
-      await page.evaluate(() => {
-        const panel = document.getElementById('teach');
-        panel.hidden = false;
-        panel.style.cssText = 'position:fixed;inset:8px;overflow:auto;background:#101114';
-        panel.innerHTML = '<div style="height:2000px">messages</div>';
-      });
+      // The open chat fills the pet window; the pointer below is over its feed.
+      await page.evaluate(() => document.getElementById('teachTab').click());
     }
     await page.evaluate(() => {
       window.__wheelPrevented = [];

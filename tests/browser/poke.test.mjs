@@ -64,7 +64,7 @@ test('when the async clipboard refuses, the copy command still hands the draft o
   await page.waitForFunction(() => window.__PEMI_DEBUG__.S.actions.length === 1);
   await page.clock.runFor(100);
   await tapOrb(page);
-  await page.waitForFunction(() => document.querySelectorAll('textarea').length === 0);
+  await page.waitForFunction(() => document.querySelectorAll('textarea:not(#teachInput)').length === 0);
   const b = await bubble(page);
   const clip = await clipboard(page);
   await close();

@@ -105,7 +105,8 @@ test('without Three.js the fallback view shows and nothing else starts', async (
       on: true, display: 'grid', text: FALLBACK_TEXT, animation: reducedMotion ? 'none' : 'breathe',
       pet: '|', pemi: false, debug: false,
     });
-    assert.deepEqual(stored, {});
+    // The chat still runs, in browser layout; at 360 px it starts closed and says so.
+    assert.deepEqual(stored, { 'talvek:pet:teachopen': '0' });
   }
 });
 

@@ -5,7 +5,7 @@ import { XSession, openPet, storageHome, waitFor } from './lib/pet.mjs';
 
 const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 const INK = 50; // the face's near-black ink, even at the pet's 0.85 presence over the grey desktop
-const RIM = 215; // the core's saturated rim; the halo around it stays dimmer
+const RIM = 190; // the core's saturated rim peaks above this; the halo around it stays dimmer
 
 describe('the orb in the real shell', () => {
   let xsession;
@@ -42,12 +42,28 @@ describe('the orb in the real shell', () => {
     // the picture counts only once the desktop shows at the window's corners.
     const corners = () => [[win.x + 1, win.y + 1], [win.x + win.width - 2, win.y + 1],
       [win.x + 1, win.y + win.height - 2], [win.x + win.width - 2, win.y + win.height - 2]];
+    // The bubble and the in-orb controls are dark too, so both must be out of the
+    // picture, and the start greeting must have come and gone.
+    const overlays = () => session.execute(
+      "return [document.getElementById('bubble').classList.contains('show'), document.body.classList.contains('ctrl-show')]");
+    let greeted = false;
     await waitFor('a settled, open-eyed orb', async () => {
       win = await xsession.geometry(id);
-      const shown = await session.execute("return document.getElementById('bubble').classList.contains('show')");
+      const [bubbleBefore, controlsBefore] = await overlays();
+      greeted ||= bubbleBefore;
       screen = await xsession.pixels();
+      const [bubbleAfter, controlsAfter] = await overlays();
+      const shown = !greeted || bubbleBefore || controlsBefore || bubbleAfter || controlsAfter;
       const still = JSON.stringify(await xsession.geometry(id)) === JSON.stringify(win);
       const seeThrough = corners().every(([x, y]) => JSON.stringify(screen.at(x, y)) === JSON.stringify(desktop.at(x, y)));
+      const onScreen = win.x >= 0 && win.y >= 0
+        && win.x + win.width <= xsession.size.width && win.y + win.height <= xsession.size.height;
+      if (still && !onScreen) {
+        // Tucked into the corner, part of the orb lies beyond the screen: bring the
+        // whole window into view, as a user might with the window manager.
+        await xsession.xdotool('windowmove', id, (xsession.size.width - win.width) >> 1, (xsession.size.height - win.height) >> 1);
+        return false;
+      }
       return still && seeThrough && !shown && inWin((p) => luma(p) < INK).length > 500;
     }, { limitMs: 40000, everyMs: 500 });
     const file = artifactPath('shell-orb.png');
@@ -62,16 +78,30 @@ describe('the orb in the real shell', () => {
     assert.ok(eyes.length > 300, `eyes: ${eyes.length} ink pixels (${file})`);
     assert.ok(mouth.length > 40, `mouth: ${mouth.length} ink pixels (${file})`);
 
-    // The eyes sit either side of the orb's vertical axis; the rim bounds the outline.
+    // The rim, the brightest ring of the orb, bounds the outline: on each side of
+    // the face, the brightest pixel along a line through it.
+    const rimAround = (values, from) => {
+      const brightest = (lo, hi) => {
+        let best = lo;
+        for (let i = lo; i < hi; i++) if (values[i] > values[best]) best = i;
+        return values[best] > RIM ? best : null;
+      };
+      return [brightest(0, from), brightest(from, values.length)];
+    };
     const axis = Math.round((Math.min(...eyes.map(([x]) => x)) + Math.max(...eyes.map(([x]) => x))) / 2);
     const column = [];
     for (let y = win.y; y < win.y + win.height; y++) column.push(luma(screen.at(axis, y)));
-    const top = column.findIndex((l) => l > RIM);
-    const bottom = column.length - 1 - [...column].reverse().findIndex((l) => l > RIM);
-    assert.ok(top > 0 && bottom > top, `rim not found on column ${axis} (${file})`);
+    const [top, bottom] = rimAround(column, Math.round((inkTop + inkBottom) / 2) - win.y);
+    assert.ok(top !== null && bottom !== null, `rim not found on column ${axis} (${file})`);
     const height = bottom - top + 1;
     const centreY = (top + bottom) / 2;
-    assert.ok(Math.abs(axis - (win.x + win.width / 2)) < win.width * 0.04, `centred across: ${axis - win.x} of ${win.width} (${file})`);
+    // The eyes follow the pointer, so the rim, not the face, says where the orb sits across.
+    const row = [];
+    for (let x = win.x; x < win.x + win.width; x++) row.push(luma(screen.at(x, win.y + Math.round(centreY))));
+    const [left, right] = rimAround(row, axis - win.x);
+    assert.ok(left !== null && right !== null, `rim not found on row ${Math.round(centreY)} (${file})`);
+    const centreX = (left + right) / 2;
+    assert.ok(Math.abs(centreX - win.width / 2) < win.width * 0.04, `centred across: ${centreX} of ${win.width} (${file})`);
     assert.ok(Math.abs(centreY - win.height / 2) < win.height * 0.05, `centred down: ${centreY} of ${win.height} (${file})`);
     assert.ok(height / win.height > 0.5 && height / win.height < 0.62, `outline ${height} of ${win.height} (${file})`);
   });

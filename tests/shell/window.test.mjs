@@ -64,7 +64,9 @@ test('without a display the process says why and exits non-zero', async () => {
     { note: 'a display nobody serves', display: ':65000' },
   ];
   for (const c of cases) {
-    const env = { ...process.env };
+    // No session bus either: a Pemi running on the desktop's own bus would
+    // otherwise take this start as a request to come to the front.
+    const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent' };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
     if (c.display) env.DISPLAY = c.display;

@@ -4,8 +4,6 @@
 
 namespace pemi::config {
 
-std::string_view service_origin() { return PEMI_SERVICE_ORIGIN; }
-
 std::string maker_domain(std::string_view origin) {
     if (const auto scheme_end = origin.find("://"); scheme_end != std::string_view::npos)
         origin.remove_prefix(scheme_end + 3);
@@ -26,6 +24,17 @@ std::string bundle_identifier(std::string_view domain, std::string_view package)
         id += '.';
     }
     id += package;
+    return id;
+}
+
+std::string application_id(std::string_view bundle_identifier) {
+    std::string id;
+    bool element_start = true;
+    for (const char c : bundle_identifier) {
+        if (element_start && c >= '0' && c <= '9') id += '_';
+        id += c;
+        element_start = c == '.';
+    }
     return id;
 }
 

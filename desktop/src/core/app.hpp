@@ -26,6 +26,21 @@ using CommandTable = std::function<std::optional<CommandResult>(
 // Called once on the UI thread after the configured window exists.
 using SetupHook = std::function<Status(AppHandle& app)>;
 
+// A call into the page: a function body the application wrote (never data),
+// and its arguments. Each member of `arguments` reaches the body under its name
+// as JSON text, which the body reads with JSON.parse; values never become
+// script text.
+struct PageCall {
+    std::string_view body;
+    nlohmann::json arguments = nlohmann::json::object();
+    // The body returns a text that the requester wants on its standard output.
+    bool prints_value = false;
+};
+
+// Turns a request that another process forwarded to the running app into a
+// page call, or refuses it with a message for that process.
+using RequestHandler = std::function<Result<PageCall>(std::string_view request)>;
+
 struct Identity {
     std::string product_name;
     std::string version;
@@ -33,6 +48,7 @@ struct Identity {
     std::string authors;
     std::string description;
     std::string bundle_identifier;
+    std::string application_id;  // the name under which the running app is found
 };
 
 // Everything fixed at build time.
@@ -49,13 +65,30 @@ struct App {
     std::any state;  // managed state, given to every command
     CommandTable commands;
     SetupHook setup;
+    RequestHandler requests;
+};
+
+// Exit statuses besides 0: the app failed to run, or the running app could not
+// carry out a request; a command line or request that is not valid.
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+// How this start of the app was asked for on its command line.
+struct RunOptions {
+    bool automation = false;  // let a WebDriver drive the page
 };
 
 // A window system and web view able to run the app until its window closes.
 class Runtime {
 public:
     virtual ~Runtime() = default;
-    virtual Status run(App app, const Context& context) = 0;
+    // Runs the app; when it already runs on this desktop session, brings that
+    // one to the front instead.
+    virtual Status run(App app, const Context& context, RunOptions options) = 0;
+    // Hands `request` to the app running on this desktop session, which answers
+    // on this process's standard output and error; returns the exit status it
+    // gives. Fails when the app is not running.
+    virtual Result<int> send(const Context& context, std::string_view request) = 0;
 };
 
 }  // namespace pemi::core

@@ -55,6 +55,14 @@ CommandResult current_monitor(Window& window, const json&) {
     return reply(window.current_monitor(), monitor_json);
 }
 
+CommandResult available_monitors(Window& window, const json&) {
+    return reply(window.available_monitors(), [](const std::vector<Monitor>& monitors) {
+        json list = json::array();
+        for (const auto& monitor : monitors) list.push_back(monitor_json(monitor));
+        return list;
+    });
+}
+
 CommandResult primary_monitor(Window& window, const json&) {
     return reply(window.primary_monitor(), monitor_json);
 }
@@ -89,6 +97,7 @@ constexpr BridgeOperation OPERATIONS[] = {
     {"window.outer_position", "outerPosition", {}, outer_position},
     {"window.outer_size", "outerSize", {}, outer_size},
     {"window.current_monitor", "currentMonitor", {}, current_monitor},
+    {"window.available_monitors", "availableMonitors", {}, available_monitors},
     {"window.set_position", "setPosition", POSITION_PARAMS, set_position},
     {"window.set_size", "setSize", SIZE_PARAMS, set_size},
     {"window.inner_size", "", {}, inner_size},

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.hpp"
 
@@ -53,6 +54,9 @@ public:
     virtual Status set_ignore_cursor_events(bool ignore) = 0;
 
     // Further operations the page may be granted; a backend without them says so.
+    virtual Result<std::vector<Monitor>> available_monitors() {
+        return fail("available_monitors is not available");
+    }
     virtual Status start_dragging() { return fail("start_dragging is not available"); }
     virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
     virtual Status minimize() { return fail("minimize is not available"); }

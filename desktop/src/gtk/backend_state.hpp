@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app.hpp"
 #include "gtk/app_handle.hpp"
@@ -23,14 +25,25 @@ struct BackendState {
     core::App app;
     core::Context context;
     bool automation;
-    GtkWindow* window = nullptr;    // owned by GTK
-    WebKitWebView* view = nullptr;  // owned by the window
+    GApplication* application = nullptr;  // the running instance on the session bus
+    GtkWindow* window = nullptr;          // owned by GTK
+    WebKitWebView* view = nullptr;        // owned by the window
     std::shared_ptr<PetWindow> pet_window;
     std::optional<GtkAppHandle> app_handle;
     std::optional<BridgeTarget> bridge;
     bool setup_called = false;
+    // Requests from other starts wait until the page has loaded.
+    bool page_ready = false;
+    std::vector<std::function<void()>> waiting_for_page;
     std::optional<core::Error> failure;
 };
+
+// Answers the command lines of this start and of later ones: the first makes
+// the pet window, a later plain start brings it to the front, and a later
+// start with a request has the page carry it out.
+void take_requests(BackendState& backend);
+// Ends the app once the current turn of the main loop is done.
+void quit_app(BackendState& backend);
 
 // The toplevel as configured, with the setup hook waiting for its map.
 void make_pet_window(BackendState& backend);

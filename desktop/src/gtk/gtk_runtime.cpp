@@ -2,23 +2,25 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/gobject_ptr.hpp"
 #include "gtk/immortal.hpp"
+#include "gtk/request_sender.hpp"
 #include "gtk/runtime.hpp"
-#include "gtk/ui_thread.hpp"
 
 namespace pemi::gtk {
 namespace {
 
 class GtkRuntime final : public core::Runtime {
 public:
-    explicit GtkRuntime(bool automation) : m_automation(automation) {}
-
-    core::Status run(core::App app, const core::Context& context) override {
+    core::Status run(core::App app, const core::Context& context,
+                     core::RunOptions options) override {
+        const auto& id = context.identity.application_id;
+        if (!g_application_id_is_valid(id.c_str()))
+            return core::fail("the application id " + id + " is not valid");
         // These variables open a remote inspector in any WebKitGTK program.
-        if (!m_automation) {
+        if (!options.automation) {
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");
             g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
         }
@@ -27,34 +29,36 @@ public:
         gdk_set_allowed_backends("x11");
         g_set_prgname(context.identity.package_name.c_str());
         g_set_application_name(context.identity.product_name.c_str());
-        if (!gtk_init_check(nullptr, nullptr)) {
-            const char* display = g_getenv("DISPLAY");
-            return core::fail(std::string("cannot open the X11 display ") +
-                              (display && *display ? display : "(DISPLAY is not set)"));
-        }
-        mark_ui_thread();
 
-        static Immortal<BackendState> holder(std::move(app), context, m_automation);
+        static Immortal<BackendState> holder(std::move(app), context, options.automation);
         auto& backend = holder.get();
-        make_pet_window(backend);
-        make_web_view(backend);
-        if (context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
-        gtk_main();
+        GObjectPtr<GApplication> application(
+            g_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+        backend.application = application.get();
+        take_requests(backend);
+        // Taking the name now, rather than inside the run, lets a failure end
+        // the usual way. Without a session bus this start simply runs alone.
+        GError* error = nullptr;
+        if (!g_application_register(application.get(), nullptr, &error)) {
+            const std::string why = error->message;
+            g_error_free(error);
+            return core::fail("cannot register on the session bus: " + why);
+        }
+        // The command line is already understood; the application sees none.
+        std::string name = context.identity.package_name;
+        char* argv[] = {name.data(), nullptr};
+        g_application_run(application.get(), 1, argv);
         if (backend.failure) return *backend.failure;
         return core::done();
     }
 
-private:
-    bool m_automation;
+    core::Result<int> send(const core::Context& context, std::string_view request) override {
+        return send_to_running_app(context.identity.application_id, request);
+    }
 };
 
 }  // namespace
 
-std::unique_ptr<core::Runtime> make_runtime(int argc, char** argv) {
-    bool automation = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--automation") automation = true;
-    return std::make_unique<GtkRuntime>(automation);
-}
+std::unique_ptr<core::Runtime> make_runtime() { return std::make_unique<GtkRuntime>(); }
 
 }  // namespace pemi::gtk

@@ -26,13 +26,6 @@ void reject(WebKitScriptMessageReply* reply, const std::string& why) {
     webkit_script_message_reply_return_error_message(reply, why.c_str());
 }
 
-// Only the app's own page may use the bridge; the navigation policy keeps the
-// view there, this catches anything that slips past it.
-bool shows_app_page(WebKitWebView* view) {
-    const char* uri = webkit_web_view_get_uri(view);
-    return uri && std::string_view(uri).starts_with(core::app_origin());
-}
-
 gboolean carry_out(gpointer data) {
     const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     const auto& target = call->target;
@@ -49,6 +42,11 @@ gboolean carry_out(gpointer data) {
 }
 
 }  // namespace
+
+bool shows_app_page(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri && std::string_view(uri).starts_with(core::app_origin());
+}
 
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer data) {

@@ -17,6 +17,11 @@ struct BridgeTarget {
     const core::Capability& capability;
 };
 
+// Only the app's own page may use the bridge or be called from native code;
+// the navigation policy keeps the view there, this catches anything that slips
+// past it.
+bool shows_app_page(WebKitWebView* view);
+
 // Handler of "script-message-with-reply-received": takes the message, carries
 // it out on a later turn of the main loop and answers the page's promise then.
 gboolean on_page_message(WebKitUserContentManager* manager, JSCValue* message,

@@ -20,7 +20,7 @@ void run_setup_once(BackendState& backend) {
     if (!backend.app.setup) return;
     if (auto status = backend.app.setup(*backend.app_handle); !status) {
         backend.failure = status.error();
-        gtk_main_quit();
+        quit_app(backend);
     }
 }
 
@@ -31,11 +31,16 @@ gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+gboolean on_configured(GtkWidget*, GdkEvent*, gpointer data) {
+    if (auto& pet = static_cast<BackendState*>(data)->pet_window) pet->configured();
+    return FALSE;
+}
+
 void on_destroyed(GtkWidget*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.pet_window->forget();
     backend.window = nullptr;
-    gtk_main_quit();
+    quit_app(backend);
 }
 
 }  // namespace
@@ -64,6 +69,7 @@ void make_pet_window(BackendState& backend) {
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &files, 1, GDK_ACTION_COPY);
     g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &backend);
+    g_signal_connect(window, "configure-event", G_CALLBACK(on_configured), &backend);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &backend);
 
     backend.pet_window = std::make_shared<PetWindow>(backend.window);

@@ -68,6 +68,18 @@ core::Result<std::optional<core::Monitor>> PetWindow::primary_monitor() {
     });
 }
 
+core::Result<std::vector<core::Monitor>> PetWindow::available_monitors() {
+    return on_ui_thread([this]() -> core::Result<std::vector<core::Monitor>> {
+        if (!m_window) return window_gone();
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
+        std::vector<core::Monitor> monitors;
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+                monitors.push_back(physical_monitor(monitor));
+        return monitors;
+    });
+}
+
 core::Result<double> PetWindow::scale_factor() {
     return on_ui_thread([this]() -> core::Result<double> {
         if (!m_window) return window_gone();
@@ -75,11 +87,21 @@ core::Result<double> PetWindow::scale_factor() {
     });
 }
 
+void PetWindow::configured() {
+    if (!m_window) return;
+    const auto frame = frame_of(m_window);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+    m_requested.observe(scaled(frame.x, frame.y, scale),
+                        scaled_extent(frame.width, frame.height, scale));
+}
+
 core::Result<core::Point> PetWindow::outer_position() {
     return on_ui_thread([this]() -> core::Result<core::Point> {
         if (!m_window) return window_gone();
         const auto frame = frame_of(m_window);
-        return scaled(frame.x, frame.y, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+        const auto actual =
+            scaled(frame.x, frame.y, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+        return m_requested.position(actual, core::RequestedGeometry::Clock::now());
     });
 }
 
@@ -87,8 +109,9 @@ core::Result<core::Extent> PetWindow::outer_size() {
     return on_ui_thread([this]() -> core::Result<core::Extent> {
         if (!m_window) return window_gone();
         const auto frame = frame_of(m_window);
-        return scaled_extent(frame.width, frame.height,
-                             gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+        const auto actual = scaled_extent(frame.width, frame.height,
+                                          gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+        return m_requested.size(actual, core::RequestedGeometry::Clock::now());
     });
 }
 
@@ -109,9 +132,11 @@ core::Result<core::Extent> PetWindow::inner_size() {
 core::Status PetWindow::set_outer_position(core::Point position) {
     return on_ui_thread([this, position]() -> core::Status {
         if (!m_window) return window_gone();
-        const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
-        gtk_window_move(m_window, static_cast<int>(std::lround(position.x / scale)),
-                        static_cast<int>(std::lround(position.y / scale)));
+        const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+        const int x = static_cast<int>(std::lround(position.x / static_cast<double>(scale)));
+        const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
+        gtk_window_move(m_window, x, y);
+        m_requested.ask_position(scaled(x, y, scale), core::RequestedGeometry::Clock::now());
         return core::done();
     });
 }
@@ -120,8 +145,11 @@ core::Status PetWindow::set_size(double width, double height) {
     return on_ui_thread([this, width, height]() -> core::Status {
         if (!m_window) return window_gone();
         if (!(width >= 1 && height >= 1)) return core::fail("window size must be positive");
-        gtk_window_resize(m_window, static_cast<int>(std::lround(width)),
-                          static_cast<int>(std::lround(height)));
+        const int w = static_cast<int>(std::lround(width));
+        const int h = static_cast<int>(std::lround(height));
+        gtk_window_resize(m_window, w, h);
+        m_requested.ask_size(scaled_extent(w, h, gtk_widget_get_scale_factor(GTK_WIDGET(m_window))),
+                             core::RequestedGeometry::Clock::now());
         return core::done();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "core/requested_geometry.hpp"
 #include "core/window.hpp"
 
 namespace pemi::gtk {
@@ -14,9 +15,12 @@ public:
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() { m_window = nullptr; }
+    // The window's geometry changed (a configure event). UI thread only.
+    void configured();
 
     core::Result<std::optional<core::Monitor>> current_monitor() override;
     core::Result<std::optional<core::Monitor>> primary_monitor() override;
+    core::Result<std::vector<core::Monitor>> available_monitors() override;
     core::Result<double> scale_factor() override;
     core::Result<core::Point> outer_position() override;
     core::Result<core::Extent> outer_size() override;
@@ -32,6 +36,8 @@ public:
 private:
     // The GTK window, which GTK owns; null once destroyed.
     GtkWindow* m_window;
+    // Moves and resizes asked for that the window manager has not applied yet.
+    core::RequestedGeometry m_requested;
 };
 
 // A GDK monitor in physical pixels.

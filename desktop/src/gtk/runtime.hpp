@@ -6,8 +6,11 @@
 
 namespace pemi::gtk {
 
-// The GTK 3 + WebKitGTK runtime. `--automation` lets WebKitWebDriver drive
-// the pet window's web view; without it no automation or inspector is possible.
-std::unique_ptr<core::Runtime> make_runtime(int argc, char** argv);
+// The GTK 3 + WebKitGTK runtime. One instance of the app runs per desktop
+// session: it takes the app's name on the session bus, and later starts hand
+// their requests to it there. With RunOptions::automation WebKitWebDriver may
+// drive the pet window's web view; without it no automation or inspector is
+// possible.
+std::unique_ptr<core::Runtime> make_runtime();
 
 }  // namespace pemi::gtk

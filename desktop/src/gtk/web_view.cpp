@@ -9,6 +9,8 @@
 #include "gtk/backend_state.hpp"
 #include "gtk/bridge_transport.hpp"
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/monitor_watch.hpp"
+#include "gtk/page_call.hpp"
 #include "gtk/web_view_lockdown.hpp"
 
 namespace pemi::gtk {
@@ -36,10 +38,11 @@ void add_clear_until_loaded(WebKitUserContentManager* content) {
     webkit_user_style_sheet_unref(sheet);
 }
 
-void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     webkit_user_content_manager_remove_all_style_sheets(
         webkit_web_view_get_user_content_manager(view));
+    page_loaded(*static_cast<BackendState*>(data));
 }
 
 std::string user_dir(const char* base, const std::string& package) {
@@ -105,7 +108,7 @@ void make_web_view(BackendState& backend) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(backend.view, &clear);
     }
-    g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), &backend);
     gtk_drag_dest_unset(view);
     lock_down_view(backend.view);
     g_signal_connect_swapped(view, "close", G_CALLBACK(+[](gpointer d) {
@@ -113,6 +116,7 @@ void make_web_view(BackendState& backend) {
                              }),
                              &backend);
     gtk_container_add(GTK_CONTAINER(backend.window), view);
+    watch_monitors(backend);
     webkit_web_view_load_uri(backend.view, page_uri(backend.context).c_str());
 }
 

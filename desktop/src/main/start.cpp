@@ -3,26 +3,64 @@
 #include <atomic>
 #include <memory>
 
+#include "config/identity.hpp"
 #include "main/commands.hpp"
+#include "main/door_request.hpp"
+#include "main/help.hpp"
 #include "main/interactive.hpp"
 #include "main/setup.hpp"
 #include "main/static_context.hpp"
 
 namespace pemi_pet {
 
-int start(pemi::core::Runtime& runtime, const pemi::core::EmbeddedPage& page,
-          std::ostream& errors) {
+namespace {
+
+std::ostream& complain(std::ostream& errors) {
+    return errors << pemi::config::PACKAGE_NAME << ": ";
+}
+
+int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
+            const pemi::core::EmbeddedPage& page, std::ostream& errors) {
     auto interactive = std::make_shared<std::atomic<bool>>(false);
     pemi::core::App app;
     app.state = Interactive{interactive};
     app.commands = handle_command;
     app.setup = [interactive](pemi::core::AppHandle& handle) { return setup(handle, interactive); };
+    app.requests = page_call_for;
     const auto context = static_context(page);
-    const auto status = runtime.run(std::move(app), context);
+    const auto status = runtime.run(std::move(app), context, {.automation = options.automation});
     if (!status) {
         errors << "error while running Pemi: " << status.error().message << std::endl;
-        return 1;
+        return pemi::core::EXIT_FAILED;
     }
+    return 0;
+}
+
+int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
+                 const pemi::core::EmbeddedPage& page, std::ostream& errors) {
+    const auto sent = runtime.send(static_context(page), request_text(send.request));
+    if (!sent) {
+        complain(errors) << sent.error().message << std::endl;
+        return pemi::core::EXIT_FAILED;
+    }
+    return *sent;
+}
+
+}  // namespace
+
+int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
+          const pemi::core::EmbeddedPage& page, std::ostream& out, std::ostream& errors,
+          const ReadInput& read_input) {
+    auto launch = parse_command_line(args, read_input);
+    if (!launch) {
+        complain(errors) << launch.error().message << "\nTry 'pemi-pet --help'." << std::endl;
+        return pemi::core::EXIT_USAGE;
+    }
+    if (const auto* run = std::get_if<RunPet>(&*launch))
+        return run_pet(*run, runtime, page, errors);
+    if (const auto* send = std::get_if<SendRequest>(&*launch))
+        return send_request(*send, runtime, page, errors);
+    out << help_text();
     return 0;
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <ostream>
+#include <span>
+#include <string>
 
 #include "core/app.hpp"
+#include "main/command_line.hpp"
+#include "main/input_files.hpp"
 
 namespace pemi_pet {
 
-// The start-up sequence. Returns the process exit code; a failure to run is
-// reported on `errors`.
-int start(pemi::core::Runtime& runtime, const pemi::core::EmbeddedPage& page, std::ostream& errors);
+// The start-up sequence for the arguments after the program name: runs the
+// pet, prints the help, or hands a command to the running pet. Returns the
+// process exit status; failures are reported on `errors`.
+int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
+          const pemi::core::EmbeddedPage& page, std::ostream& out, std::ostream& errors,
+          const ReadInput& read_input = read_input_file);
 
 }  // namespace pemi_pet

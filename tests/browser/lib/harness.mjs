@@ -9,14 +9,15 @@
 //     disableStorage: true,                // window.localStorage throws
 //     deviceScaleFactor: 2,
 //     reducedMotion: true,
-//     clock: true,                         // page.clock installed before load (or an install options object)
+//     clock: true,                         // page.clock installed before load (or an install options object,
+//                                          // or 'paused': standing still from before the load)
 //                                          // Long jumps: page.clock.fastForward(ms). runFor(ms) renders every
 //                                          // frame on the way, and software WebGL then lags seconds behind.
 //     viewport: { width: 360, height: 420 },
 //     api: { '/api/ask-pemi': async ({ body }) => ({ json: {...} }) },
 //     via: 'file',                         // open index.html from disk instead of over http
 //     serviceOrigin: 'http://127.0.0.1:4711', // page built with this service origin
-//     initScripts: [fn],                   // more scripts to run before the page's own
+//     initScripts: [fn, [fn, arg]],        // more scripts to run before the page's own
 //   });
 //
 // Over http the page comes from 127.0.0.1, so its services are same-origin
@@ -188,12 +189,20 @@ export async function openPage(opts = {}) {
   if (opts.blockThree) await context.route('**/three.min.js', (route) => route.abort());
   if (opts.storage) await context.addInitScript(seedStorage, encodeSeed(opts.storage));
   if (opts.disableStorage) await context.addInitScript(disableStorage);
-  for (const script of opts.initScripts ?? []) await context.addInitScript(script);
+  // A script is a function, or [function, argument].
+  for (const script of opts.initScripts ?? []) await context.addInitScript(...[script].flat());
 
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
-  if (opts.clock) await page.clock.install(opts.clock === true ? undefined : opts.clock);
+  // 'paused': the clock stands still from before the load, so the page's own
+  // time reads the same at every load however long the load took.
+  if (opts.clock === 'paused') {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+  } else if (opts.clock) {
+    await page.clock.install(opts.clock === true ? undefined : opts.clock);
+  }
 
   const base = server ? `${server.origin}/index.html` : pathToFileURL(path.join(dir, 'index.html')).href;
   const url = base + query;

@@ -6,6 +6,9 @@
 //   const { page, errors, close } = await openServed(svc.origin, {
 //     query: '?pet', storage: { 'talvek:pet:rec': 85 }, clock: true, clipboard: true,
 //   });
+//
+// clock: true starts the fake clock at 0 and pauses it at 1000; { time: T }
+// starts it at T and pauses it at T + 1000. timezoneId: the page's time zone.
 
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
@@ -69,6 +72,7 @@ export async function openServed(origin, opts = {}) {
   const context = await (await browser()).newContext({
     viewport: opts.viewport ?? (pet ? PET_VIEWPORT : BROWSER_VIEWPORT),
     reducedMotion: opts.reducedMotion ? 'reduce' : 'no-preference',
+    timezoneId: opts.timezoneId,
   });
   const close = track(() => context.close());
   if (opts.clipboard) await context.grantPermissions(['clipboard-read', 'clipboard-write']);
@@ -76,15 +80,16 @@ export async function openServed(origin, opts = {}) {
   await context.addInitScript((entries) => {
     for (const [k, v] of entries) localStorage.setItem(k, v);
   }, seed);
-  for (const script of opts.initScripts ?? []) await context.addInitScript(script);
+  for (const script of opts.initScripts ?? []) await context.addInitScript(...[script].flat());
 
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   // A paused fake clock: timers and animation frames advance only through runFor.
   if (opts.clock) {
-    await page.clock.install({ time: 0 });
-    await page.clock.pauseAt(1000);
+    const start = opts.clock.time ?? 0;
+    await page.clock.install({ time: start });
+    await page.clock.pauseAt(start + 1000);
   }
   await page.goto(pathToFileURL(path.join(dir, 'index.html')).href + query, { waitUntil: 'load' });
   return { page, context, errors, close };

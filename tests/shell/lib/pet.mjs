@@ -22,10 +22,12 @@ export async function openPet(xsession, { binary = PET_BINARY, env = {} } = {}) 
   return session;
 }
 
-// Ends the session and waits until the pet has quit (its window is gone).
+// Ends the session and waits until the pet has quit: its window is gone and
+// it has given up its name on the bus, so the next start runs a pet of its own.
 export async function closePet(xsession, session) {
   await session.close();
   await waitFor('the pet to quit', async () => (await xsession.windowsNamed('Pemi')).length === 0);
+  await waitFor('the pet to leave the bus', async () => !(await xsession.busNames()).some((name) => name.endsWith('.pemi-pet')));
 }
 
 // Runs `body` (async, may await) in the page and returns its value; a throw

@@ -1,12 +1,12 @@
 // A private X desktop for tests and benchmarks: Xvfb (display picked by the
-// server itself), openbox and optionally xcompmgr, plus helpers to drive it
-// with xdotool and read windows back with xwininfo. Every process started here
-// is stopped again by its own pid in close().
+// server itself), a session bus of its own, openbox and optionally xcompmgr,
+// plus helpers to drive it with xdotool and read windows back with xwininfo.
+// Every process started here is stopped again by its own pid in close().
 
 import { spawn, execFile } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdirSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import net from 'node:net';
 import path from 'node:path';
@@ -19,6 +19,12 @@ export const REPO_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const PET_BINARY = process.env.PEMI_BIN ?? process.env.PEMI_PET_BINARY ?? path.join(REPO_DIR, 'build', 'pemi-pet');
 // The same shell whose first inline page script no longer matches its recorded hash.
 export const TAMPERED_BINARY = process.env.PEMI_PET_TAMPERED_BINARY ?? `${PET_BINARY}-tampered`;
+// The test build: its page talks to the stand-in services on LOOPBACK_ORIGIN
+// and carries the test hooks (window.__PEMI_DEBUG__).
+export const LOOPBACK_BINARY = process.env.PEMI_PET_LOOPBACK_BINARY ?? `${PET_BINARY}-loopback`;
+export const LOOPBACK_PORT = 47913;
+export const LOOPBACK_ORIGIN = `http://127.0.0.1:${LOOPBACK_PORT}`;
+const BUS_CONFIG = path.join(path.dirname(fileURLToPath(import.meta.url)), 'session-bus.conf');
 
 // Screenshots the tests keep for a person to look at.
 export const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
@@ -57,24 +63,25 @@ export function freePort() {
   });
 }
 
-// Xvfb writes its display number to fd 3 once it accepts clients.
-function displayNumber(server, limitMs = 20000) {
+// The first line a child writes to `stream`: the display an X server serves (it
+// writes the number to fd 3 once it accepts clients), the address a bus
+// listens on. A child that says nothing in time is stopped.
+function firstLine(child, stream, what, limitMs = 20000) {
   return new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => {
-      server.kill('SIGKILL');
-      reject(new Error(`Xvfb did not report a display (got ${JSON.stringify(text)})`));
+      child.kill('SIGKILL');
+      reject(new Error(`${what} said nothing (got ${JSON.stringify(text)})`));
     }, limitMs);
-    server.on('exit', (code) => {
+    child.on('exit', (code) => {
       clearTimeout(timer);
-      reject(new Error(`Xvfb exited with ${code} before reporting a display`));
+      reject(new Error(`${what} exited with ${code}`));
     });
-    server.stdio[3].setEncoding('utf8');
-    server.stdio[3].on('data', (chunk) => {
+    stream.setEncoding('utf8').on('data', (chunk) => {
       text += chunk;
       if (!text.includes('\n')) return;
       clearTimeout(timer);
-      resolve(text.trim());
+      resolve(text.split('\n')[0].trim());
     });
   });
 }
@@ -87,25 +94,71 @@ process.once('SIGTERM', () => {
   process.exit(143);
 });
 
+function startXvfb(width, height) {
+  return spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+}
+
+// Xorg with the dummy video driver: outputs DUMMY0…DUMMY15 that xrandr can
+// lay out like real monitors. It needs root, as CI runs.
+const DUMMY_CONFIG = `
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3840 2160
+  EndSubSection
+EndSection
+`;
+
+async function startXorg() {
+  const config = await mkdtemp(path.join(os.tmpdir(), 'pemi-xorg-'));
+  await writeFile(path.join(config, 'xorg.conf'), DUMMY_CONFIG);
+  const server = spawn('Xorg', [
+    '-displayfd', '3', '-config', path.join(config, 'xorg.conf'), '-noreset', '-nolisten', 'tcp',
+    '-logfile', path.join(config, 'xorg.log'),
+  ], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  return { server, config };
+}
+
 export class XSession {
   #children = [];
   #homes = [];
+
+  #busAddress = null;
 
   constructor(display, size) {
     this.display = display;
     this.size = size;
   }
 
-  // size: { width, height } of the one screen.
-  static async start({ width = 1280, height = 800, compositor = true } = {}) {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    });
+  // size: { width, height } of the one screen. With `monitors` (a list of
+  // { width, height, x, y }) the server is Xorg's dummy driver instead, one
+  // output per monitor, so the toolkit sees several monitors (Xvfb shows one).
+  static async start({ width = 1280, height = 800, compositor = true, monitors = null } = {}) {
+    const { server, config } = monitors ? await startXorg() : { server: startXvfb(width, height) };
     started.add(server);
-    const display = await displayNumber(server);
+    const display = await firstLine(server, server.stdio[3], 'the X server');
     const session = new XSession(`:${display}`, { width, height });
     session.#children.push(server);
+    if (config) session.#homes.push(config);
     try {
+      await session.#startBus();
+      if (monitors) await session.setMonitors(monitors);
       await session.#startWindowManager();
       if (compositor) session.spawn('xcompmgr', []);
       return session;
@@ -113,6 +166,23 @@ export class XSession {
       await session.close();
       throw error;
     }
+  }
+
+  // Pets find each other on the session bus; a bus of the session's own keeps
+  // them apart from the desktop's and from other tests'.
+  async #startBus() {
+    const bus = this.spawn('dbus-daemon', ['--config-file', BUS_CONFIG, '--nofork', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    this.#busAddress = await firstLine(bus, bus.stdout, 'dbus-daemon');
+  }
+
+  // Names taken on the session's bus.
+  async busNames() {
+    const { stdout } = await this.run('dbus-send', [
+      '--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.ListNames',
+    ]);
+    return [...stdout.matchAll(/string "([^"]+)"/g)].map((m) => m[1]);
   }
 
   // openbox now and then exits at once on a busy machine, saying nothing; a
@@ -132,8 +202,26 @@ export class XSession {
     }
   }
 
+  // Lays out the dummy driver's outputs; a monitor given as null is switched
+  // off, as when it is unplugged. The screen grows to hold them all.
+  async setMonitors(monitors) {
+    for (const [i, m] of monitors.entries()) {
+      if (m) await this.run('xrandr', ['--addmode', `DUMMY${i}`, `${m.width}x${m.height}`]).catch(() => {});
+    }
+    const args = monitors.flatMap((m, i) =>
+      m ? ['--output', `DUMMY${i}`, '--mode', `${m.width}x${m.height}`, '--pos', `${m.x}x${m.y}`] : ['--output', `DUMMY${i}`, '--off']);
+    await this.run('xrandr', args);
+    // A query makes the server probe its outputs again; until then the
+    // toolkit's cheaper reading still misses the new layout.
+    await this.run('xrandr', ['-q']);
+    const { stdout } = await this.run('xwininfo', ['-root']);
+    const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(\\d+)`))[1]);
+    this.size = { width: field('Width'), height: field('Height') };
+  }
+
   env(extra = {}) {
-    return { ...process.env, DISPLAY: this.display, ...extra };
+    const bus = this.#busAddress ? { DBUS_SESSION_BUS_ADDRESS: this.#busAddress } : {};
+    return { ...process.env, DISPLAY: this.display, ...bus, ...extra };
   }
 
   // A long-running helper on this display, stopped in close().

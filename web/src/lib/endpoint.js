@@ -9,7 +9,7 @@ const LOCAL_HOSTS = ['localhost', '127.0.0.1'];
 export function isMakerHost(hostname, serviceOrigin) {
   const host = String(hostname || '').toLowerCase();
   if (LOCAL_HOSTS.includes(host)) return true;
-  const domain = domainOf(serviceOrigin);
+  const domain = serviceDomain(serviceOrigin);
   return domain !== '' && (host === domain || host.endsWith('.' + domain));
 }
 
@@ -20,7 +20,8 @@ export function serviceEndpoint(path, { protocol, hostname }, serviceOrigin) {
   return serviceOrigin.replace(/\/+$/, '') + path;
 }
 
-function domainOf(origin) {
+// The maker's web domain: the host name of its service origin.
+export function serviceDomain(origin) {
   try {
     return new URL(origin).hostname.toLowerCase();
   } catch {

@@ -3,7 +3,7 @@
 // request never shows as an error: the badge says "offline" and the playful
 // lines carry on.
 
-import { SERVICE_ORIGIN } from './config.js';
+import { SERVICE_ORIGIN } from '../config.js';
 import { setThinking } from './face.js';
 import { setSrc } from './chip.js';
 import { bump } from './activity.js';
@@ -71,6 +71,13 @@ function applyBrief(b) {
   setSrc(b.source);
   actions = actionsOf(b);
   offeredAction = false;
+}
+
+// Wearable data fed in: its metrics replace the last ones entirely; a source,
+// when there is one, names the wearable from now on.
+export function useWearableData(source, metrics) {
+  fedMetrics = metrics;
+  if (source) WEARABLE = source.toLowerCase();
 }
 
 export function scheduleFetch() {

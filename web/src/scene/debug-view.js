@@ -15,6 +15,8 @@ import * as brief from './brief.js';
 import * as greeting from './greeting.js';
 import * as hint from './hint.js';
 import * as pointer from './pointer.js';
+import * as gaze from './gaze.js';
+import * as drag from './drag.js';
 import * as windowCache from './window-cache.js';
 import * as sizing from './sizing.js';
 import * as patrol from './patrol.js';
@@ -23,7 +25,7 @@ import * as activity from './activity.js';
 import { impulses } from './impulses.js';
 
 const OWNERS = [
-  modes, renderer, body, skins, face, particles, mood, presence, bubble, brief, greeting, hint, pointer,
+  modes, renderer, body, skins, face, particles, mood, presence, bubble, brief, greeting, hint, pointer, gaze, drag,
   windowCache, sizing, patrol, feed, activity,
 ];
 

@@ -11,7 +11,7 @@ import { face, stepBlink, easeGaze, easeFace, drawFace } from './face.js';
 import { sparkLife, stepSparkles, stepMoteColour } from './particles.js';
 import { bubbleShown, updateBubble } from './bubble.js';
 import { fetching } from './brief.js';
-import { lookTarget } from './pointer.js';
+import { lookTarget } from './gaze.js';
 import { stepPresence } from './presence.js';
 import { strolling, stepStroll } from './patrol.js';
 import { stepColour, breathing, stepYawn, shapeBody, placePet, turnToGaze } from './motion.js';

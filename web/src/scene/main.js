@@ -17,8 +17,11 @@ import { queueGreetCelebration, greetWithBrief, armGreetFallback } from './greet
 import { celebrate } from './reactions.js';
 import { scheduleReminder } from './feed.js';
 import { initWindowCache } from './window-cache.js';
-import { placeWindowAtBoot } from './sizing.js';
+import { readStoredSize, placeWindowAtBoot } from './sizing.js';
+import { showPin } from './pin.js';
+import { installWindowEvents } from './window-events.js';
 import { initPointer, installPointerListeners } from './pointer.js';
+import { initGaze } from './gaze.js';
 import { armHintFade } from './hint.js';
 import { installActivityListeners } from './activity.js';
 import { startLoop } from './loop.js';
@@ -44,9 +47,13 @@ function start() {
   initBubble(THREE);
 
   initWindowCache();
+  showPin();
+  readStoredSize();
 
+  initGaze(THREE);
   initPointer(THREE);
   installPointerListeners();
+  installWindowEvents();
   armHintFade();
 
   window.addEventListener('resize', resize);

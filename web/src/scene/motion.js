@@ -10,7 +10,9 @@ import { targetColor, moodKey, breathRate, breathAmp } from './mood.js';
 import { face, easeYawn } from './face.js';
 import { sparkLife } from './particles.js';
 import { bubbleUntil } from './bubble.js';
-import { dragging, home, lookTarget } from './pointer.js';
+import { dragging } from './drag.js';
+import { home } from './pointer.js';
+import { lookTarget } from './gaze.js';
 import { yawnEnvelope } from '../lib/body-motion.js';
 
 const TAU = Math.PI * 2;

@@ -1,23 +1,30 @@
-// The idle stroll along the screen edge and the motion lap. The frame loop asks
-// the gate on every animation frame; until the stroll's step exists, the gate
-// stays closed.
+// The idle stroll: left alone for 30 s, Pemi strolls clockwise along the
+// screen edge with the window's centre on the border, one lap a minute; in
+// "motion" focus the same lap runs all the time, a minute or an hour a lap.
+// The frame loop asks the gate on every animation frame and steps the stroll
+// on every rendered one.
 
 import { RM } from './modes.js';
-import { uiOpen, FOCUS } from './mood.js';
-import { dragging, winDragging } from './pointer.js';
-import { shellWin, frozen, winPos, monBounds } from './window-cache.js';
+import { uiOpen, FOCUS, LAP_PACE } from './mood.js';
+import { dragging, winDragging } from './drag.js';
+import { setGaze } from './gaze.js';
+import { shellWin, shellScale, frozen, winPos, winSize, monBounds, moveWinTo } from './window-cache.js';
 import { nudgesPausedUntil } from './feed.js';
+import {
+  patrolRect, perimeter, patrolPoint, patrolNearest, lapSpeed, PATROL_AFTER,
+} from '../lib/patrol-path.js';
 
-export const PATROL_AFTER = 30000;
+export { PATROL_AFTER };
 
-// Position along the path, in physical pixels; null while not strolling.
+// Position along the path in physical pixels, clockwise from its top-left
+// corner; null while not strolling.
 export let patrolP = null;
 
-const strollStep = null;
+const tp = { x: 0, y: 0 };
+const ahead = { x: 0, y: 0 };
 
 export function strolling(now, idleMs, bubbleShown, pageHidden) {
   const open =
-    strollStep !== null &&
     Boolean(shellWin) &&
     !RM &&
     !frozen &&
@@ -34,4 +41,19 @@ export function strolling(now, idleMs, bubbleShown, pageHidden) {
   return open;
 }
 
-export function stepStroll() {}
+export function resetPatrol() {
+  patrolP = null;
+}
+
+export function stepStroll(dt) {
+  const q = patrolRect(monBounds, shellScale);
+  const hw = winSize.w / 2;
+  const hh = winSize.h / 2;
+  // The stroll never jumps: it starts from the path's point nearest the window.
+  if (patrolP === null) patrolP = patrolNearest(winPos.x + hw, winPos.y + hh, q);
+  patrolP += lapSpeed(q, FOCUS, LAP_PACE) * dt;
+  patrolPoint(patrolP, q, tp);
+  patrolPoint(patrolP + 0.02 * perimeter(q), q, ahead);
+  moveWinTo(winPos.x + (tp.x - hw - winPos.x) * 0.12, winPos.y + (tp.y - hh - winPos.y) * 0.12);
+  setGaze(Math.sign(ahead.x - tp.x) * 0.5, -Math.sign(ahead.y - tp.y) * 0.3);
+}

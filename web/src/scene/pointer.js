@@ -4,6 +4,8 @@
 
 import { PET, inShell } from './modes.js';
 import { canvas, camera } from './renderer.js';
+import { setGaze } from './gaze.js';
+import { dragging, winDragging, setDragging, setWinDragging } from './drag.js';
 import { core } from './body.js';
 import { bump } from './activity.js';
 import { recovery, setRecovery } from './mood.js';
@@ -15,16 +17,11 @@ import { moveWinBy, startFling, cancelWindowMotion } from './window-motion.js';
 import { toggleFrozen } from './pin.js';
 import { petW, applyWinSize } from './sizing.js';
 import {
-  movedBeyondTap, clampHome, clampGaze, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
+  movedBeyondTap, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';
 
-// Where Pemi looks, each axis -1…1 (right and up positive), and the orb's rest
-// point in the scene plane, moved only by the in-canvas drag.
-export let lookTarget = null;
+// The orb's rest point in the scene plane, moved only by the in-canvas drag.
 export let home = null;
-// An in-canvas drag of the orb (browser) or a drag of the whole window (shell).
-export let dragging = false;
-export let winDragging = false;
 // Smoothed drag velocity in CSS pixels per 16 ms, read by the throw.
 export let dragVel = { x: 0, y: 0 };
 
@@ -46,7 +43,6 @@ export function initPointer(THREE) {
   raycaster = new THREE.Raycaster();
   dragPlane = new THREE.Plane(new THREE.Vector3(0, 0, 1), 0);
   planeHit = new THREE.Vector3();
-  lookTarget = new THREE.Vector2();
   home = new THREE.Vector2();
   stage = document.getElementById('stage');
 }
@@ -74,9 +70,11 @@ export function hitsPemi() {
   return raycaster.intersectObject(core, false).length > 0;
 }
 
-export function setGaze(nx, ny) {
-  const g = clampGaze(nx, ny);
-  lookTarget.set(g.x, g.y);
+// When the pointer moved, not when the page got round to it: a busy page
+// handles queued moves back to back, and their handling times would make a
+// slow drag look like a throw.
+function eventTime(e) {
+  return Number.isFinite(e.timeStamp) && e.timeStamp > 0 ? e.timeStamp : performance.now();
 }
 
 function onMove(e) {
@@ -89,7 +87,7 @@ function onMove(e) {
     const dy = e.screenY - lastScreen.y;
     lastScreen = { x: e.screenX, y: e.screenY };
     moveWinBy(dx, dy);
-    const now = performance.now();
+    const now = eventTime(e);
     const dtm = Math.max(1, now - lastMoveT);
     lastMoveT = now;
     dragVel = smoothVelocity(dragVel, dx, dy, dtm);
@@ -110,11 +108,11 @@ function onDown(e) {
   movedFar = false;
   downPt = { x: e.clientX, y: e.clientY };
   if (inShell) {
-    winDragging = true;
+    setWinDragging(true);
     cancelWindowMotion();
     lastScreen = { x: e.screenX, y: e.screenY };
     dragVel = { x: 0, y: 0 };
-    lastMoveT = performance.now();
+    lastMoveT = eventTime(e);
     downId = e.pointerId;
     try {
       canvas.setPointerCapture(e.pointerId);
@@ -123,7 +121,7 @@ function onDown(e) {
     }
     shellRefresh();
   } else {
-    dragging = true;
+    setDragging(true);
     stage.classList.add('dragging');
   }
   hideHint();
@@ -131,20 +129,20 @@ function onDown(e) {
 
 function onUp() {
   if (winDragging) {
-    winDragging = false;
+    setWinDragging(false);
     try {
       canvas.releasePointerCapture(downId);
     } catch {
       // nothing was captured
     }
     downId = null;
-    if (movedFar) startFling();
+    if (movedFar) startFling(dragVel);
     else triggerPoke();
   } else if (pressing && !movedFar) {
     triggerPoke();
   }
   pressing = false;
-  dragging = false;
+  setDragging(false);
   downPt = null;
   stage.classList.remove('dragging');
 }

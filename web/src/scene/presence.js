@@ -6,7 +6,7 @@
 import { PET } from './modes.js';
 import { canvas } from './renderer.js';
 import { opacityActive, uiOpen } from './mood.js';
-import { dragging, winDragging } from './pointer.js';
+import { dragging, winDragging } from './drag.js';
 import { presenceTarget, controlsShown } from '../lib/frame-rules.js';
 import { OPACITY_FLOOR, FADE_AFTER } from '../lib/mood.js';
 

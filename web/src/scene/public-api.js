@@ -1,7 +1,7 @@
 // The public page object, the door through which outside sources and the
 // panels reach the scene.
 
-import { setGaze } from './pointer.js';
+import { setGaze } from './gaze.js';
 import { skinName, applySkin, cycleSkin } from './skins.js';
 import { say } from './bubble.js';
 import {
@@ -9,7 +9,10 @@ import {
   setRecovery, applyTheme, applyFocus, setLapPace, setOpacityActive, setUiOpen,
 } from './mood.js';
 import { frozen } from './window-cache.js';
+import { setFrozen, toggleFrozen } from './pin.js';
+import { petChatWindow } from './sizing.js';
 import { scheduleFetch } from './brief.js';
+import { onGesture, feed, feedCalendar, remindNow, pauseNudges } from './feed.js';
 
 function getLook() {
   return {
@@ -23,11 +26,15 @@ function getLook() {
   };
 }
 
+// The members in the order their owners document them.
 export function createPublicApi() {
   return {
     setGaze,
+    onGesture,
     cycleSkin,
     say,
+    setFrozen,
+    toggleFrozen,
     applySkin,
     applyTheme,
     applyFocus,
@@ -38,6 +45,11 @@ export function createPublicApi() {
       scheduleFetch();
     },
     setUiOpen,
+    petChatWindow,
     getLook,
+    feed,
+    feedCalendar,
+    remindNow,
+    pauseNudges,
   };
 }

@@ -1,7 +1,7 @@
 // The page-side model of the pet window: its handle, scale, position, size
-// and monitor, and whether it is pinned. Every window mover changes this model
-// and then sends it; it is refreshed from the real window only at drag start,
-// after resizes and at boot.
+// and monitor, and whether it is pinned. Every window mover changes the model
+// here and sends it; the model is refreshed from the real window only at drag
+// start, after resizes and at boot, never per frame.
 
 import { inShell } from './modes.js';
 import { LS, KEYS } from './local-storage.js';
@@ -10,11 +10,17 @@ import { LS, KEYS } from './local-storage.js';
 export let shellWin = null;
 // Physical pixels per CSS pixel, queried once at start (1 until it answers).
 export let shellScale = 1;
-// Outer position and size in physical pixels, and the monitor's full bounds.
+// Outer position {x, y} (fractional, so slow easing accumulates), outer size
+// {w, h} and the monitor's full bounds {x, y, w, h}, all in physical pixels.
 export let winPos = null;
 export let winSize = null;
 export let monBounds = null;
+// Every monitor of the desktop, when the shell can tell.
+export let monitors = [];
+// Pinned in place.
 export let frozen = false;
+
+const isNumber = (v) => typeof v === 'number' && Number.isFinite(v);
 
 // The cache starts empty; in the shell the handle is taken at once and the
 // scale factor arrives asynchronously (a failed query keeps 1).
@@ -26,12 +32,61 @@ export function initWindowCache() {
   if (!shellWin || typeof shellWin.scaleFactor !== 'function') return;
   shellWin.scaleFactor().then(
     (scale) => {
-      if (Number.isFinite(scale) && scale > 0) shellScale = scale;
+      if (isNumber(scale) && scale > 0) shellScale = scale;
     },
     () => {},
   );
 }
 
+// Position, size and monitor are asked together; only a full answer is
+// taken, so a failed query keeps the old model. The answer describes the
+// window when it was asked: moves the model made while the answer was on its
+// way (a drag that started with this refresh) are kept on top of it.
 export function shellRefresh() {
-  return Promise.resolve();
+  if (!shellWin) return Promise.resolve();
+  const askedAt = winPos && { x: winPos.x, y: winPos.y };
+  const all = typeof shellWin.availableMonitors === 'function' ? shellWin.availableMonitors().catch(() => null) : null;
+  return Promise.all([shellWin.outerPosition(), shellWin.outerSize(), shellWin.currentMonitor(), all]).then(
+    ([pos, size, monitor, list]) => {
+      if (!isNumber(pos?.x) || !isNumber(pos?.y) || !isNumber(size?.width) || !isNumber(size?.height)) return;
+      const moved = askedAt && winPos ? { x: winPos.x - askedAt.x, y: winPos.y - askedAt.y } : { x: 0, y: 0 };
+      winPos = { x: pos.x + moved.x, y: pos.y + moved.y };
+      winSize = { w: size.width, h: size.height };
+      const current = boundsOf(monitor);
+      if (current) monBounds = current;
+      if (Array.isArray(list)) monitors = list.map(boundsOf).filter(Boolean);
+    },
+    () => {},
+  );
+}
+
+function boundsOf(m) {
+  if (!m || !isNumber(m.position?.x) || !isNumber(m.position?.y) || !isNumber(m.size?.width) || !isNumber(m.size?.height)) {
+    return null;
+  }
+  return { x: m.position.x, y: m.position.y, w: m.size.width, h: m.size.height };
+}
+
+// A drag carried the window onto another monitor: tucks, throws, the stroll
+// and the chat size follow that monitor's edges from now on.
+export function useMonitor(bounds) {
+  monBounds = bounds;
+}
+
+// Sends the model's position, each coordinate to the nearest integer.
+export function setWin() {
+  if (!shellWin || !winPos) return;
+  shellWin.setPosition(Math.round(winPos.x), Math.round(winPos.y)).catch(() => {});
+}
+
+export function moveWinTo(x, y) {
+  if (!winPos) return;
+  winPos.x = x;
+  winPos.y = y;
+  setWin();
+}
+
+export function storeFrozen(on) {
+  frozen = Boolean(on);
+  LS.set(KEYS.frozen, frozen);
 }

@@ -1,0 +1,109 @@
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "gtk/backend_state.hpp"
+#include "gtk/page_call.hpp"
+#include "gtk/ui_thread.hpp"
+#include "gtk/x11_time.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+using CommandLinePtr = std::shared_ptr<GApplicationCommandLine>;
+
+CommandLinePtr keep(GApplicationCommandLine* command_line) {
+    return CommandLinePtr(G_APPLICATION_COMMAND_LINE(g_object_ref(command_line)), g_object_unref);
+}
+
+void complain(GApplicationCommandLine* command_line, const BackendState& backend,
+              const std::string& message) {
+    g_application_command_line_printerr(
+        command_line, "%s: %s\n", backend.context.identity.package_name.c_str(), message.c_str());
+}
+
+core::Status open_display() {
+    if (gtk_init_check(nullptr, nullptr)) return core::done();
+    const char* display = g_getenv("DISPLAY");
+    return core::fail(std::string("cannot open the X11 display ") +
+                      (display && *display ? display : "(DISPLAY is not set)"));
+}
+
+// This process's own start: the pet window, held open until it closes.
+int start_pet(BackendState& backend) {
+    if (auto opened = open_display(); !opened) {
+        backend.failure = opened.error();
+        return core::EXIT_FAILED;
+    }
+    mark_ui_thread();
+    make_pet_window(backend);
+    make_web_view(backend);
+    if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
+    g_application_hold(backend.application);
+    return 0;
+}
+
+void bring_to_front(BackendState& backend) {
+    if (!backend.window) return;
+    gtk_window_present_with_time(
+        backend.window, x11_server_time(gtk_widget_get_window(GTK_WIDGET(backend.window))));
+}
+
+// Another start's request. Its process waits, and keeps waiting until the
+// last reference to its command line is gone.
+int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
+              std::string_view request) {
+    auto call = backend.app.requests ? backend.app.requests(request)
+                                     : core::fail("this program takes no requests");
+    if (!call) {
+        complain(command_line, backend, call.error().message);
+        return core::EXIT_USAGE;
+    }
+    call_page(backend, *call,
+              [&backend, waiting = keep(command_line),
+               prints = call->prints_value](core::Result<std::string> value) {
+                  if (!value) {
+                      complain(waiting.get(), backend, value.error().message);
+                      g_application_command_line_set_exit_status(waiting.get(), core::EXIT_FAILED);
+                      return;
+                  }
+                  if (prints)
+                      g_application_command_line_print(waiting.get(), "%s\n", value->c_str());
+              });
+    return 0;
+}
+
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
+    auto& backend = *static_cast<BackendState*>(data);
+    if (!g_application_command_line_get_is_remote(command_line)) return start_pet(backend);
+    int argc = 0;
+    std::unique_ptr<char*, decltype(&g_strfreev)> argv(
+        g_application_command_line_get_arguments(command_line, &argc), g_strfreev);
+    if (argc <= 1) {
+        bring_to_front(backend);
+        return 0;
+    }
+    if (argc > 2) {
+        complain(command_line, backend, "the request came in a form this Pemi does not read");
+        return core::EXIT_USAGE;
+    }
+    return carry_out(backend, command_line, argv.get()[1]);
+}
+
+}  // namespace
+
+void take_requests(BackendState& backend) {
+    g_signal_connect(backend.application, "command-line", G_CALLBACK(on_command_line), &backend);
+    // Desktop launchers activate a running application to bring it forward.
+    g_signal_connect_swapped(backend.application, "activate", G_CALLBACK(+[](gpointer data) {
+                                 bring_to_front(*static_cast<BackendState*>(data));
+                             }),
+                             &backend);
+}
+
+void quit_app(BackendState& backend) {
+    if (backend.application) g_application_quit(backend.application);
+}
+
+}  // namespace pemi::gtk

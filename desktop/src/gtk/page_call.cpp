@@ -1,0 +1,77 @@
+#include "gtk/page_call.hpp"
+
+#include <memory>
+
+#include "gtk/backend_state.hpp"
+#include "gtk/gobject_ptr.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// Each argument travels as its JSON text: the web view takes only a few kinds
+// of values (no lists, no truth values), and a text always arrives exactly.
+GVariant* argument_texts(const nlohmann::json& arguments) {
+    GVariantBuilder texts;
+    g_variant_builder_init(&texts, G_VARIANT_TYPE_VARDICT);
+    for (const auto& [name, value] : arguments.items()) {
+        const auto text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        g_variant_builder_add(&texts, "{sv}", name.c_str(), g_variant_new_string(text.c_str()));
+    }
+    return g_variant_builder_end(&texts);
+}
+
+struct Pending {
+    PageAnswer answer;
+};
+
+void on_called(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    GError* error = nullptr;
+    GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error));
+    if (!value) {
+        std::string why = error ? error->message : "no answer";
+        if (error) g_error_free(error);
+        pending->answer(core::fail("Pemi did not take the request: " + why));
+        return;
+    }
+    if (!jsc_value_is_string(value.get())) {
+        pending->answer(std::string());
+        return;
+    }
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
+    pending->answer(std::string(text.get()));
+}
+
+void run_now(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
+    if (!backend.view || !shows_app_page(backend.view)) {
+        answer(core::fail("Pemi's page is not showing"));
+        return;
+    }
+    const std::string body(call.body);
+    webkit_web_view_call_async_javascript_function(
+        backend.view, body.c_str(), static_cast<gssize>(body.size()),
+        argument_texts(call.arguments), nullptr, nullptr, nullptr, on_called,
+        new Pending{std::move(answer)});
+}
+
+}  // namespace
+
+void call_page(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
+    if (backend.page_ready) {
+        run_now(backend, call, std::move(answer));
+        return;
+    }
+    backend.waiting_for_page.push_back([&backend, call, answer = std::move(answer)]() mutable {
+        run_now(backend, call, std::move(answer));
+    });
+}
+
+void page_loaded(BackendState& backend) {
+    backend.page_ready = true;
+    auto waiting = std::move(backend.waiting_for_page);
+    backend.waiting_for_page.clear();
+    for (auto& run : waiting) run();
+}
+
+}  // namespace pemi::gtk

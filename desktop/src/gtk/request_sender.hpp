@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace pemi::gtk {
+
+// Hands `request` to the instance that holds `application_id` on the session
+// bus and waits for its answer, which it prints on this process's standard
+// output and error. Returns its exit status; fails when no instance runs (or
+// there is no session bus).
+core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request);
+
+}  // namespace pemi::gtk

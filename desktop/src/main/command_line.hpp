@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/result.hpp"
+
+namespace pemi_pet {
+
+// `pemi-pet [--automation]`: run the pet.
+struct RunPet {
+    bool automation = false;
+};
+// `pemi-pet --help`.
+struct ShowHelp {};
+// `pemi-pet COMMAND ...`: hand a checked request to the running pet.
+struct SendRequest {
+    nlohmann::json request;
+};
+
+using Launch = std::variant<RunPet, ShowHelp, SendRequest>;
+
+// Reads a file, or standard input for "-"; refuses more than MAX_INPUT_BYTES.
+using ReadInput = std::function<pemi::core::Result<std::string>(std::string_view path)>;
+
+// The arguments after the program name. Files are read (through `read_input`)
+// and every value is checked here, before anything reaches the pet.
+pemi::core::Result<Launch> parse_command_line(std::span<const std::string> args,
+                                              const ReadInput& read_input);
+
+}  // namespace pemi_pet

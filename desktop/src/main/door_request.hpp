@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/app.hpp"
+#include "core/result.hpp"
+
+namespace pemi_pet {
+
+// A request travels from the command line to the running pet as JSON text:
+// {"command": NAME, ...}, with the members that command takes:
+//   feed {record}   calendar {events}   gesture {name}   say {text}
+//   pause {minutes?}   remind   look   reset
+// No valid request comes near this size.
+inline constexpr std::size_t MAX_REQUEST_BYTES = 8 * 1024 * 1024;
+
+// Checks every value of a request and returns it with the known members only.
+pemi::core::Result<nlohmann::json> checked_request(const nlohmann::json& request);
+
+std::string request_text(const nlohmann::json& checked);
+
+// The running pet's side: reads and checks a request as another process sent it.
+pemi::core::Result<nlohmann::json> parse_request(std::string_view text);
+
+// The page call that carries out a request; the app's request handler.
+pemi::core::Result<pemi::core::PageCall> page_call_for(std::string_view text);
+
+}  // namespace pemi_pet

@@ -1,0 +1,136 @@
+#include "main/door_values.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace pemi_pet {
+
+using nlohmann::json;
+namespace core = pemi::core;
+
+namespace {
+
+// Bytes after a lead byte, and the smallest code point that needs them.
+struct Sequence {
+    int continuation;
+    char32_t smallest;
+};
+
+std::optional<Sequence> sequence_after(unsigned char lead) {
+    if (lead < 0x80) return Sequence{0, 0};
+    if ((lead & 0xE0) == 0xC0) return Sequence{1, 0x80};
+    if ((lead & 0xF0) == 0xE0) return Sequence{2, 0x800};
+    if ((lead & 0xF8) == 0xF0) return Sequence{3, 0x10000};
+    return std::nullopt;
+}
+
+bool is_finite_number(const json& value) {
+    return value.is_number() && std::isfinite(value.get<double>());
+}
+
+core::Status check_number(const json& value, std::string_view what) {
+    if (!is_finite_number(value)) return core::fail(std::string(what) + " must be a number");
+    return core::done();
+}
+
+}  // namespace
+
+bool valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto sequence = sequence_after(lead);
+        if (!sequence || text.size() - i <= static_cast<std::size_t>(sequence->continuation))
+            return false;
+        char32_t code = sequence->continuation ? lead & (0x3F >> sequence->continuation) : lead;
+        for (int k = 1; k <= sequence->continuation; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < sequence->smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += sequence->continuation + 1;
+    }
+    return true;
+}
+
+core::Result<double> parse_number(std::string_view text, std::string_view what) {
+    const auto value = json::parse(text, nullptr, false);
+    if (!is_finite_number(value)) return core::fail(std::string(what) + " must be a number");
+    return value.get<double>();
+}
+
+core::Result<json> parse_document(std::string_view text, std::string_view what) {
+    if (text.size() > MAX_INPUT_BYTES)
+        return core::fail(std::string(what) + " is larger than 1 MiB");
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& error) {
+        return core::fail(std::string(what) + " is not valid JSON (at byte " +
+                          std::to_string(error.byte) + ")");
+    }
+}
+
+core::Status check_text(const json& value, std::string_view what, Empty empty) {
+    const auto* text = value.get_ptr<const json::string_t*>();
+    if (!text) return core::fail(std::string(what) + " must be a text");
+    if (empty == Empty::refused && text->empty())
+        return core::fail(std::string(what) + " must not be empty");
+    if (text->size() > MAX_INPUT_BYTES)
+        return core::fail(std::string(what) + " is larger than 1 MiB");
+    if (!valid_utf8(*text)) return core::fail(std::string(what) + " is not valid UTF-8");
+    if (text->find('\0') != std::string::npos)
+        return core::fail(std::string(what) + " must not hold a NUL character");
+    return core::done();
+}
+
+core::Result<json> feed_record(const json& value) {
+    if (!value.is_object()) return core::fail("a feed record must be a JSON object");
+    json record = json::object();
+    if (const auto recovery = value.find("recovery"); recovery != value.end()) {
+        if (!is_finite_number(*recovery) || *recovery < 0 || *recovery > 100)
+            return core::fail("recovery must be a number from 0 to 100");
+        record["recovery"] = *recovery;
+    }
+    for (const auto name : FEED_METRICS) {
+        const auto metric = value.find(name);
+        if (metric == value.end()) continue;
+        if (auto checked = check_number(*metric, name); !checked) return checked.error();
+        record[std::string(name)] = *metric;
+    }
+    if (const auto source = value.find("source"); source != value.end()) {
+        if (auto checked = check_text(*source, "source", Empty::refused); !checked)
+            return checked.error();
+        record["source"] = *source;
+    }
+    return record;
+}
+
+core::Result<json> calendar_events(const json& value) {
+    if (!value.is_array()) return core::fail("a calendar must be a JSON list of events");
+    if (value.size() > MAX_CALENDAR_EVENTS)
+        return core::fail("a calendar may hold at most 1000 events");
+    json events = json::array();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto& entry = value[i];
+        const auto where = "event " + std::to_string(i + 1);
+        if (!entry.is_object()) return core::fail(where + " is not a JSON object");
+        json event = json::object();
+        if (const auto title = entry.find("title"); title != entry.end()) {
+            if (auto checked = check_text(*title, where + "'s title", Empty::allowed); !checked)
+                return checked.error();
+            event["title"] = *title;
+        }
+        if (const auto start = entry.find("start"); start != entry.end()) {
+            const bool number = is_finite_number(*start);
+            if (!number && !check_text(*start, where + "'s start", Empty::allowed))
+                return core::fail(where + "'s start must be a date text or a number");
+            event["start"] = *start;
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+}  // namespace pemi_pet

@@ -1,0 +1,112 @@
+#include "main/door_request.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+TEST(DoorRequest, ARequestKeepsOnlyWhatItsCommandTakes) {
+    const struct {
+        json request;
+        json checked;
+    } cases[] = {
+        {{{"command", "feed"}, {"record", {{"recovery", 90}, {"x", 1}}}, {"other", 2}},
+         {{"command", "feed"}, {"record", {{"recovery", 90}}}}},
+        {{{"command", "calendar"}, {"events", json::array()}},
+         {{"command", "calendar"}, {"events", json::array()}}},
+        {{{"command", "gesture"}, {"name", "peace"}}, {{"command", "gesture"}, {"name", "peace"}}},
+        {{{"command", "say"}, {"text", "</script>"}}, {{"command", "say"}, {"text", "</script>"}}},
+        {{{"command", "pause"}}, {{"command", "pause"}}},
+        {{{"command", "pause"}, {"minutes", -5}}, {{"command", "pause"}, {"minutes", -5}}},
+        {{{"command", "remind"}, {"text", "ignored"}}, {{"command", "remind"}}},
+        {{{"command", "look"}}, {{"command", "look"}}},
+        {{{"command", "reset"}}, {{"command", "reset"}}},
+    };
+    for (const auto& c : cases) {
+        const auto checked = pemi_pet::checked_request(c.request);
+        ASSERT_TRUE(checked.ok()) << c.request << ": " << checked.error().message;
+        EXPECT_EQ(*checked, c.checked);
+        // The running pet reads the text the command line sends as the same request.
+        EXPECT_EQ(*pemi_pet::parse_request(pemi_pet::request_text(*checked)), c.checked);
+    }
+}
+
+TEST(DoorRequest, ARequestThatIsNotValidIsRefusedWithItsReason) {
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"", "the request is not valid JSON"},
+        {"{\"command\": \"say\"", "the request is not valid JSON"},
+        {"[\"say\", \"hi\"]", "the request names no command"},
+        {"{\"command\": 3}", "the request names no command"},
+        {"{\"command\": \"quit\"}", "the request names an unknown command"},
+        {"{\"command\": \"feed\"}", "feed needs its record"},
+        {"{\"command\": \"feed\", \"record\": {\"hrv\": \"55\"}}", "hrv must be a number"},
+        {"{\"command\": \"calendar\", \"events\": {}}", "a calendar must be a JSON list of events"},
+        {"{\"command\": \"gesture\", \"name\": \"fist\"}",
+         "the gesture must be wave, thumbsup or peace"},
+        {"{\"command\": \"gesture\", \"name\": [\"peace\"]}",
+         "the gesture must be wave, thumbsup or peace"},
+        {"{\"command\": \"say\", \"text\": \"\"}", "the text must not be empty"},
+        {"{\"command\": \"say\", \"text\": \"a\\u0000b\"}",
+         "the text must not hold a NUL character"},
+        {"{\"command\": \"pause\", \"minutes\": \"30\"}", "the minutes must be a number"},
+        {std::string(pemi_pet::MAX_REQUEST_BYTES + 1, ' '), "the request is too large"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = pemi_pet::parse_request(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text.substr(0, 80);
+        EXPECT_EQ(parsed.error().message, c.error) << c.text.substr(0, 80);
+        EXPECT_FALSE(pemi_pet::page_call_for(c.text).ok());
+    }
+}
+
+TEST(DoorRequest, EachCommandCallsItsPageMemberWithItsValueAsAnArgument) {
+    const struct {
+        json request;
+        const char* body;
+        json arguments;
+        bool prints;
+    } cases[] = {
+        {{{"command", "feed"}, {"record", {{"recovery", 90}}}},
+         "return Pemi.feed(JSON.parse(record));",
+         {{"record", {{"recovery", 90}}}},
+         false},
+        {{{"command", "calendar"}, {"events", json::array()}},
+         "return Pemi.feedCalendar(JSON.parse(events));",
+         {{"events", json::array()}},
+         false},
+        {{{"command", "gesture"}, {"name", "wave"}},
+         "return Pemi.onGesture(JSON.parse(name));",
+         {{"name", "wave"}},
+         false},
+        {{{"command", "say"}, {"text", "hi"}},
+         "return Pemi.say(JSON.parse(text));",
+         {{"text", "hi"}},
+         false},
+        {{{"command", "pause"}, {"minutes", 30}},
+         "return Pemi.pauseNudges(JSON.parse(minutes));",
+         {{"minutes", 30}},
+         false},
+        {{{"command", "pause"}}, "return Pemi.pauseNudges();", json::object(), false},
+        {{{"command", "remind"}}, "return Pemi.remindNow();", json::object(), false},
+        {{{"command", "look"}}, "return JSON.stringify(Pemi.getLook());", json::object(), true},
+        {{{"command", "reset"}},
+         "window.dispatchEvent(new CustomEvent('pemi:reset'));",
+         json::object(),
+         false},
+    };
+    for (const auto& c : cases) {
+        const auto call = pemi_pet::page_call_for(c.request.dump());
+        ASSERT_TRUE(call.ok()) << c.request;
+        EXPECT_EQ(call->body, c.body);
+        EXPECT_EQ(call->arguments, c.arguments);
+        EXPECT_EQ(call->prints_value, c.prints);
+    }
+}
+
+}  // namespace

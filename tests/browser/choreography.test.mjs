@@ -1,0 +1,294 @@
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, shutdown, readStorage, advance } from './lib/harness.mjs';
+import { pauseClock } from './lib/orb-gl.mjs';
+import { fakeShell, shellSetup, shellWindow } from './lib/fake-shell.mjs';
+
+// The window choreography against a stand-in for the shell's bridge, on the
+// page's fake clock: exact numbers for what the real-shell tests can only
+// watch from outside.
+
+after(shutdown);
+
+const PET = { width: 360, height: 420 };
+const MAIN = { x: 0, y: 0, w: 1920, h: 1080 };
+const SIDE = { x: 1920, y: 200, w: 1280, h: 720 };
+
+async function petInShell({ storage, ...desktop } = {}) {
+  const opened = await openPage({
+    viewport: PET, clock: true, storage, initScripts: [shellSetup(desktop), fakeShell],
+  });
+  await pauseClock(opened.page);
+  await advance(opened.page, 300, 300); // boot placement and the first frames
+  return opened;
+}
+
+const S = (page, names) => page.evaluate((keys) => {
+  const view = window.__PEMI_DEBUG__.S;
+  return Object.fromEntries(keys.map((k) => [k, view[k]]));
+}, names);
+
+// Presses the orb's centre and moves by (dx, dy) CSS pixels in `steps`,
+// `gapMs` of real time apart (the drag's speed is measured on the events'
+// own clock), without releasing.
+async function pressAndMove(page, dx, dy, steps, gapMs) {
+  await page.mouse.move(PET.width / 2, PET.height / 2);
+  await page.mouse.down();
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(PET.width / 2 + (dx * i) / steps, PET.height / 2 + (dy * i) / steps);
+    await new Promise((r) => setTimeout(r, gapMs));
+  }
+}
+
+test('boot restores the stored width and tucks the window bottom-right on its own monitor', async () => {
+  const rows = [
+    // name, desktop and storage, asked size, expected centre
+    ['defaults', {}, [360, 420], [1920 - 44, 1080 - 44]],
+    ['a stored width of 120', { storage: { 'talvek:pet:size': 120 } }, [120, 140], [1920 - 44, 1080 - 44]],
+    ['a stored width beyond 640', { storage: { 'talvek:pet:size': 5000 } }, [640, 747], [1920 - 44, 1080 - 44]],
+    ['pinned', { storage: { 'talvek:pet:frozen': true } }, [360, 420], [1920 - 44, 1080 - 44]],
+    ['at scale 2', { scale: 2 }, [360, 420], [1920 - 88, 1080 - 88]],
+    ['on a monitor away from (0, 0)', { monitors: [MAIN, SIDE], position: { x: 2200, y: 400 } }, [360, 420], [3200 - 44, 920 - 44]],
+  ];
+  for (const [name, opts, size, centre] of rows) {
+    const { page, errors, close } = await petInShell(opts);
+    const win = await shellWindow(page);
+    const sizes = await page.evaluate(() => window.__fakeShell.sizes);
+    await close();
+    assert.deepEqual(errors, [], name);
+    // The start placement, and the chat's closed state applied at start, each
+    // ask for the pet size once.
+    assert.deepEqual(sizes, [size, size], name);
+    // An odd height puts the centre half a pixel off the rounded position.
+    assert.ok(Math.abs(win.cx - centre[0]) <= 0.5 && Math.abs(win.cy - centre[1]) <= 0.5, `${name}: ${win.cx},${win.cy}`);
+  }
+});
+
+test('a drag moves the window by the pointer times the scale; the orb never leaves the monitor', async () => {
+  for (const scale of [1, 2]) {
+    const { page, close } = await petInShell({ scale });
+    const start = await shellWindow(page);
+    await pressAndMove(page, -40, -30, 4, 30);
+    const moved = await shellWindow(page);
+    await pressAndMove(page, 0, 0, 0, 0); // the press goes on from where it is
+    await page.mouse.move(-4000, 0, { steps: 4 });
+    const stopped = await shellWindow(page);
+    await page.mouse.up();
+    await close();
+    assert.deepEqual([moved.x - start.x, moved.y - start.y], [-40 * scale, -30 * scale], `scale ${scale}`);
+    assert.equal(stopped.cx, 0, `scale ${scale}: the centre stops on the monitor's left edge`);
+  }
+});
+
+test('a throw is capped at 90 px a frame, bounces back at 0.6 with a squish, and tucks; a slow release never throws', async () => {
+  const { page, close } = await petInShell({ position: { x: 800, y: 300 } });
+  await pressAndMove(page, -600, 0, 6, 20);
+  await page.mouse.up();
+  const before = (await page.evaluate(() => window.__fakeShell.moves.length));
+  await page.clock.runFor(16);
+  // The throw's first step is sent at the release itself.
+  const firstStep = await page.evaluate((n) => window.__fakeShell.moves.slice(n - 2, n), before);
+  await advance(page, 3000, 3000);
+  const moves = await page.evaluate((n) => window.__fakeShell.moves.slice(n), before);
+  const rest = await shellWindow(page);
+  const { pokeVel, hop } = await S(page, ['pokeVel', 'hop']);
+
+  // Gently now: a pixel at a time, slowly, in the middle of the screen.
+  await page.evaluate(() => Object.assign(window.__fakeShell, { x: 780, y: 330 }));
+  await page.mouse.move(PET.width / 2, PET.height / 2);
+  await page.mouse.down();
+  await advance(page, 50, 50); // the refresh at the press lands
+  for (let i = 1; i <= 6; i++) {
+    await page.mouse.move(PET.width / 2 - i, PET.height / 2);
+    await new Promise((r) => setTimeout(r, 60));
+  }
+  const dropped = await shellWindow(page);
+  await page.mouse.up();
+  await advance(page, 1000, 1000);
+  const afterDrop = await shellWindow(page);
+  await close();
+
+  assert.equal(firstStep[1][0] - firstStep[0][0], -90, `the first step is capped: ${JSON.stringify(firstStep)}`);
+  const xs = moves.map(([x]) => x);
+  const hit = xs.indexOf(-180);
+  assert.ok(hit > 0, `the centre reached the left edge: ${xs}`);
+  const inbound = xs[hit - 1] - xs[hit - 2];
+  const outbound = xs[hit + 1] - xs[hit];
+  assert.ok(Math.abs(outbound - -0.6 * 0.94 * inbound * 0.94) <= 2, `bounced at 0.6: in ${inbound}, out ${outbound}`);
+  assert.ok(pokeVel !== 0 || hop > 0, 'the orb squished at the hit');
+  assert.ok(Math.abs(rest.cx - 44) <= 1, `tucked against the left edge: ${rest.cx}`);
+  assert.deepEqual(afterDrop, dropped, 'a slow release neither throws nor, far from the edges, tucks');
+});
+
+test('a double-click pins: drags leave the window still, a tap pokes, and the pin is stored', async () => {
+  const { page, close } = await petInShell();
+  await page.mouse.dblclick(PET.width / 2, PET.height / 2);
+  const pinned = await page.evaluate(() => ({
+    line: document.querySelector('#bubble .txt').textContent,
+    look: window.Pemi.getLook().frozen,
+    pinnedClass: document.getElementById('stage').classList.contains('pinned'),
+  }));
+  const before = await shellWindow(page);
+  const movesBefore = await page.evaluate(() => window.__fakeShell.moves.length);
+  await pressAndMove(page, -200, -100, 5, 20);
+  await page.mouse.up();
+  await advance(page, 1000, 1000);
+  const after = await shellWindow(page);
+  const movesAfter = await page.evaluate(() => window.__fakeShell.moves.length);
+  await page.mouse.click(PET.width / 2, PET.height / 2);
+  const poked = await page.evaluate(() => document.querySelector('#bubble .txt').textContent);
+  const stored = await readStorage(page);
+  await page.evaluate(() => window.Pemi.toggleFrozen());
+  const freed = await page.evaluate(() => [document.querySelector('#bubble .txt').textContent, window.Pemi.getLook().frozen]);
+  await close();
+  assert.deepEqual(pinned, { line: 'Pinned — I\'ll stay right here. Double-click to set me free.', look: true, pinnedClass: true });
+  assert.deepEqual(after, before);
+  assert.equal(movesAfter, movesBefore, 'nothing was sent to the window');
+  assert.ok(poked && !poked.startsWith('Pinned'), `a tap still pokes: ${poked}`);
+  assert.equal(stored['talvek:pet:frozen'], 'true');
+  assert.deepEqual(freed, ['Free to roam again. Double-click to pin me down.', false]);
+});
+
+test('left alone for 30 s the pet strolls clockwise along the edge, a lap a minute at 30 fps; a poke stops it', async () => {
+  const { page, close } = await petInShell();
+  await advance(page, 25000, 1000);
+  const early = await S(page, ['patrolP']);
+  await advance(page, 8000, 2000);
+  const a = await S(page, ['patrolP', 'lookTarget']);
+  await page.clock.runFor(1000);
+  const b = await S(page, ['patrolP', 'lookTarget']);
+  const win = await shellWindow(page);
+  await page.mouse.click(PET.width / 2, PET.height / 2);
+  await page.clock.runFor(100);
+  const poked = await S(page, ['patrolP']);
+  await close();
+
+  assert.equal(early.patrolP, null, 'not before 30 s');
+  // Per = 2 × (1920 + 1050) = 5940: 99 px a second.
+  assert.ok(Math.abs(b.patrolP - a.patrolP - 99) < 2, `speed ${b.patrolP - a.patrolP}`);
+  // It set off from the bottom-right corner: down the right edge, then left along the bottom.
+  assert.ok(b.patrolP > 1920 + 1050 && b.patrolP < 2 * 1920 + 1050, `on the bottom edge: ${b.patrolP}`);
+  assert.deepEqual([b.lookTarget.x, b.lookTarget.y], [-0.5, 0], 'looking where it heads');
+  assert.ok(Math.abs(win.cy - 1080) < 5, `the centre rides the bottom edge: ${win.cy}`);
+  assert.equal(poked.patrolP, null, 'a poke stops the stroll');
+});
+
+test('the motion focus laps all the time, an hour a lap at "hour"; reduced motion never strolls', async () => {
+  const { page, close } = await petInShell({ storage: { 'talvek:pet:focus': 'motion', 'talvek:pet:lappace': 'hour' } });
+  await advance(page, 10000, 1000); // the start greeting's bubble has gone
+  const a = (await S(page, ['patrolP'])).patrolP;
+  await page.clock.runFor(2000);
+  const b = (await S(page, ['patrolP'])).patrolP;
+  await close();
+  assert.ok(a !== null && Math.abs(b - a - 2 * 1.65) < 0.1, `an hour lap moves 1.65 px a second: ${b - a}`);
+
+  const still = await openPage({
+    viewport: PET, clock: true, reducedMotion: true,
+    storage: { 'talvek:pet:focus': 'motion' }, initScripts: [shellSetup(), fakeShell],
+  });
+  await pauseClock(still.page);
+  await advance(still.page, 1000, 1000);
+  const placed = await shellWindow(still.page);
+  await advance(still.page, 40000, 1000);
+  const later = await shellWindow(still.page);
+  const { patrolP } = await S(still.page, ['patrolP']);
+  await still.close();
+  assert.equal(patrolP, null);
+  assert.deepEqual(later, placed, 'the window stays where the start put it');
+});
+
+test('sizing: the size keys and the pinch are aspect-locked, clamped to 96–640 and stored', async () => {
+  const { page, close } = await petInShell();
+  const sizes = () => page.evaluate(() => window.__fakeShell.sizes.slice(2));
+  for (let i = 0; i < 3; i++) await page.keyboard.press('+');
+  const plus = await sizes();
+  await page.mouse.move(PET.width / 2, PET.height / 2);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, 2000); // a pinch far smaller
+  await page.mouse.wheel(0, 100); // and again at the smallest
+  await page.keyboard.up('Control');
+  const pinched = await sizes();
+  const stored = (await readStorage(page))['talvek:pet:size'];
+  const recovery = await page.evaluate(() => window.Pemi.getLook().recovery);
+  await close();
+  assert.deepEqual(plus, [[384, 448], [408, 476], [432, 504]]);
+  assert.deepEqual(pinched.slice(3), [[96, 112], [96, 112]]);
+  assert.equal(stored, '96');
+  assert.equal(recovery, 78, 'a pinch leaves the score alone');
+});
+
+test('the chat size keeps the window on its monitor; closing restores the pet size and tucks it', async () => {
+  const rows = [
+    // desktop, where the window is before the chat opens (top-left), scale
+    [{ monitors: [MAIN] }, null, 1],
+    [{ monitors: [MAIN] }, { x: 200, y: -100 }, 1],
+    [{ monitors: [MAIN, SIDE], position: { x: 2200, y: 400 } }, null, 1],
+    [{ scale: 2, monitors: [{ x: 0, y: 0, w: 3840, h: 2160 }] }, null, 2],
+  ];
+  for (const [desktop, placeAt, scale] of rows) {
+    const { page, close } = await petInShell(desktop);
+    if (placeAt) await page.evaluate((p) => Object.assign(window.__fakeShell, p), placeAt);
+    const mon = (desktop.monitors ?? [MAIN])[desktop.position ? 1 : 0];
+    await page.evaluate(() => window.Pemi.petChatWindow(true));
+    await advance(page, 50, 50);
+    const open = await shellWindow(page);
+    await page.evaluate(() => window.Pemi.petChatWindow(false));
+    await page.clock.runFor(69);
+    const early = await shellWindow(page);
+    await page.clock.runFor(2);
+    const closed = await shellWindow(page);
+    await close();
+    const name = JSON.stringify({ desktop, placeAt });
+    assert.deepEqual([open.w, open.h], [380 * scale, 560 * scale], name);
+    if (placeAt) assert.deepEqual([open.x, open.y], [200, 30], `${name}: 30 px below the top`);
+    else assert.deepEqual([open.x + open.w, open.y + open.h], [mon.x + mon.w - 10 * scale, mon.y + mon.h - 10 * scale], name);
+    assert.deepEqual([early.w, early.h], [360 * scale, 420 * scale], `${name}: the pet size at once`);
+    assert.deepEqual([closed.cx, closed.cy], [mon.x + mon.w - 44 * scale, mon.y + mon.h - 44 * scale], `${name}: tucked after 70 ms`);
+  }
+});
+
+test('a drag carries the orb onto the next monitor, whose edges it then keeps to', async () => {
+  const { page, close } = await petInShell({ monitors: [MAIN, SIDE], position: { x: 1000, y: 400 } });
+  // Tucked bottom-right of the first monitor: carry it up and over to the second.
+  await page.mouse.move(PET.width / 2, PET.height / 2);
+  await page.mouse.down();
+  await advance(page, 50, 50);
+  for (const [x, y] of [[-100, -300], [200, -300], [700, -300], [1200, -300]]) {
+    await page.mouse.move(PET.width / 2 + x, PET.height / 2 + y, { steps: 2 });
+  }
+  const carried = await shellWindow(page);
+  await page.mouse.move(PET.width / 2 + 5000, PET.height / 2 - 300, { steps: 2 });
+  const stopped = await shellWindow(page);
+  // Still for a moment (a pixel back and forth), so the release only drops it.
+  for (let i = 0; i < 20; i++) {
+    await page.mouse.move(PET.width / 2 + 5000 + (i % 2), PET.height / 2 - 300);
+    await new Promise((r) => setTimeout(r, 40));
+  }
+  await page.mouse.up();
+  await advance(page, 1500, 1500);
+  const tucked = await shellWindow(page);
+  await close();
+  assert.ok(carried.cx > 1920, `over on the second monitor: ${carried.cx}`);
+  assert.equal(stopped.cx, 3200, 'the second monitor\'s right edge stops it');
+  assert.ok(Math.abs(tucked.cx - (3200 - 44)) <= 1, `and it tucks against that edge: ${tucked.cx}`);
+});
+
+test('a lost window comes back: the monitor under it goes, or a reset asks for it', async () => {
+  const { page, close } = await petInShell({ monitors: [MAIN, SIDE], position: { x: 2200, y: 400 } });
+  await page.evaluate(() => window.Pemi.setFrozen(true));
+  await page.evaluate(() => {
+    window.__fakeShell.monitors = window.__fakeShell.monitors.slice(0, 1);
+    window.dispatchEvent(new CustomEvent('pemi:monitors-changed'));
+  });
+  await advance(page, 100, 100);
+  const back = await shellWindow(page);
+  await page.keyboard.press('+');
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('pemi:reset')));
+  await advance(page, 100, 100);
+  const reset = await shellWindow(page);
+  const look = await page.evaluate(() => window.Pemi.getLook());
+  await close();
+  assert.deepEqual([back.cx, back.cy], [1920 - 44, 1080 - 44], 'tucked on the monitor that is left, pinned or not');
+  assert.deepEqual([reset.w, reset.h, reset.cx, reset.cy], [360, 420, 1920 - 44, 1080 - 44]);
+  assert.equal(look.frozen, false, 'a reset frees the pet');
+});

@@ -1,0 +1,193 @@
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { LOOPBACK_BINARY, PET_BINARY } from './lib/xsession.mjs';
+import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
+import { withPet, dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
+
+const NOT_RUNNING = 'pemi-pet: Pemi is not running on this desktop session\n';
+
+// What the page shows and holds that a request could change.
+const pageState = (session) =>
+  session.execute(`
+    const txt = document.querySelector('#bubble .txt');
+    const S = window.__PEMI_DEBUG__.S;
+    return { text: txt.textContent, elements: txt.childElementCount,
+             look: window.Pemi.getLook(), fedMetrics: S.fedMetrics, wearable: S.WEARABLE,
+             chip: document.getElementById('chipLabel').textContent };
+  `);
+
+test('a command with no pet running says so and fails', async () => {
+  const xsession = await XSession.start({ compositor: false });
+  try {
+    const onBus = await runDoor(xsession, ['look']);
+    assert.deepEqual(onBus, { code: 1, stdout: '', stderr: NOT_RUNNING });
+    const noBus = await runDoor(xsession, ['say', 'hi'], { env: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent' } });
+    assert.deepEqual(noBus, { code: 1, stdout: '', stderr: NOT_RUNNING });
+  } finally {
+    await xsession.close();
+  }
+});
+
+describe('the command door of a running pet', () => {
+  let xsession;
+  let home;
+  let session;
+  let brief;
+  let files;
+
+  before(async () => {
+    brief = await startLoopbackBriefService();
+    xsession = await XSession.start({ compositor: false });
+    home = await storageHome();
+    files = await mkdtemp(path.join(os.tmpdir(), 'pemi-door-'));
+    session = await openPet(xsession, { binary: LOOPBACK_BINARY, env: home.env });
+    await waitFor('window.Pemi', () => session.execute('return typeof window.Pemi === "object"'));
+  });
+
+  after(async () => {
+    if (session) await closePet(xsession, session);
+    await xsession?.close();
+    await home?.remove();
+    await brief?.close();
+    if (files) await rm(files, { recursive: true, force: true });
+  });
+
+  test('a second plain start brings the running pet forward instead of starting another', async () => {
+    await session.execute('window.__doorProbe = 1');
+    const second = await runDoor(xsession, []);
+    assert.deepEqual(second, { code: 0, stdout: '', stderr: '' });
+    assert.equal((await xsession.windowsNamed('Pemi')).length, 1);
+    assert.equal(await session.execute('return window.__doorProbe'), 1, 'the same page, not reloaded');
+  });
+
+  test('feed speaks the read, and the brief service gets the wearable and its metrics 550 ms later', async () => {
+    brief.requests.length = 0;
+    const sentAt = Date.now();
+    const fed = await runDoor(xsession, ['feed', '--recovery', '90', '--source', 'Oura', '--hrv', '55']);
+    assert.deepEqual(fed, { code: 0, stdout: '', stderr: '' });
+    const page = await pageState(session);
+    assert.equal(page.text, 'Sleep ran deep and your heart settled early — full tank today.');
+    assert.deepEqual([page.look.recovery, page.wearable, page.fedMetrics], [90, 'oura', { hrv: 55 }]);
+    assert.equal(page.chip, 'Pemi · reading your Oura');
+    const request = await waitFor('the brief request', () => brief.requests[0]);
+    assert.ok(Date.now() - sentAt >= 550, 'not before the debounce');
+    assert.deepEqual(request.body, { wearable: 'oura', metrics: { recovery: 90, hrv: 55 } });
+    assert.equal(request.origin, 'app://localhost');
+  });
+
+  test('gesture peace pauses nudges and the stroll for 120 minutes', async () => {
+    const answer = await runDoor(xsession, ['gesture', 'peace']);
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    const paused = await session.execute(`const S = window.__PEMI_DEBUG__.S;
+      return { minutes: (S.nudgesPausedUntil - performance.now()) / 60000,
+               text: document.querySelector('#bubble .txt').textContent };`);
+    assert.ok(paused.minutes > 119 && paused.minutes <= 120, `${paused.minutes} minutes`);
+    assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
+  });
+
+  test('look prints the current look as JSON', async () => {
+    const { code, stdout, stderr } = await runDoor(xsession, ['look']);
+    assert.equal(stderr, '');
+    assert.equal(code, 0);
+    assert.ok(stdout.endsWith('\n'));
+    const look = JSON.parse(stdout);
+    assert.deepEqual(look, await session.execute('return window.Pemi.getLook()'));
+    assert.deepEqual(Object.keys(look), ['skin', 'theme', 'frozen', 'focus', 'lapPace', 'opacity', 'recovery']);
+  });
+
+  test('hostile but valid text is said exactly, as plain text', async () => {
+    const texts = [
+      'She said "hi" \\ then \'bye\'',
+      '</script><script>window.__owned = 1</script>',
+      '<b>bold</b> <img src=x onerror="window.__owned = 1">',
+      'line\u2028separator\u2029paragraph ${window.__owned = 1} `tick`',
+    ];
+    for (const text of texts) {
+      const said = await runDoor(xsession, ['say', '--', text]);
+      assert.deepEqual(said, { code: 0, stdout: '', stderr: '' }, text);
+      const fed = await runDoor(xsession, ['feed', '--source', text]);
+      assert.deepEqual(fed, { code: 0, stdout: '', stderr: '' }, text);
+      const page = await pageState(session);
+      assert.equal(page.text, text);
+      assert.equal(page.elements, 0, 'no markup made it into the bubble');
+      assert.equal(page.chip, `Pemi · reading your ${text}`);
+      assert.equal(page.wearable, text.toLowerCase());
+    }
+    assert.equal(await session.execute("return document.getElementById('chipLabel').childElementCount"), 1, 'only the bold name');
+    assert.equal(await session.execute('return window.__owned'), null);
+  });
+
+  test('malformed input is refused with a clear error and leaves the pet as it was', async () => {
+    const big = path.join(files, 'big.json');
+    await writeFile(big, `{"recovery": 90, "pad": "${'x'.repeat(2 * 1024 * 1024)}"}`);
+    const broken = path.join(files, 'broken.json');
+    await writeFile(broken, '{"recovery": 90, "source": "Oura"');
+    const cases = [
+      { args: ['feed', '--recovery', 'abc'], error: '--recovery must be a number' },
+      { args: ['feed', '--json', big], error: `${big} is larger than 1 MiB` },
+      { args: ['feed', '--json', broken], error: `${broken} is not valid JSON (at byte 34)` },
+      { args: ['calendar', '-'], input: '{"title": "not a list"}', error: 'a calendar must be a JSON list of events' },
+      { args: ['dance'], error: 'unknown command dance' },
+    ];
+    await session.execute("window.Pemi.say('steady')");
+    const before = await pageState(session);
+    for (const c of cases) {
+      const answer = await runDoor(xsession, c.args, { input: c.input });
+      assert.equal(answer.code, 2, c.args.join(' '));
+      assert.equal(answer.stdout, '');
+      assert.equal(answer.stderr, `pemi-pet: ${c.error}\nTry 'pemi-pet --help'.\n`);
+    }
+    assert.deepEqual(await pageState(session), before);
+    assert.equal((await runDoor(xsession, ['look'])).code, 0, 'the pet still answers');
+  });
+
+  test('the running pet checks a request itself, however it arrives', async () => {
+    // Straight over the bus, past the command line's own checks.
+    const [name] = (await xsession.busNames()).filter((n) => n.endsWith('.pemi-pet'));
+    const objectPath = '/' + name.replaceAll('.', '/').replaceAll('-', '_');
+    const send = async (request) => {
+      const argv = `[b'pemi-pet', b'${request.replaceAll('\\', '\\\\').replaceAll("'", "\\'")}']`;
+      const { stdout } = await xsession.run('gdbus', [
+        'call', '--session', '--dest', name, '--object-path', objectPath,
+        '--method', 'org.gtk.Application.CommandLine', '/org/gtk/Application/CommandLine', argv, '{}',
+      ]);
+      return stdout.trim();
+    };
+    await session.execute("window.Pemi.say('steady')");
+    const before = await pageState(session);
+    for (const request of [
+      '{"command": "say", "text": ""}',
+      '{"command": "say", "text": "a\\u0000b"}',
+      '{"command": "feed", "record": {"recovery": "90"}}',
+      '{"command": "gesture", "name": "fist"}',
+      '{"command": "eval", "code": "window.__owned = 1"}',
+      'not json',
+    ]) {
+      assert.equal(await send(request), '(2,)', request);
+    }
+    assert.deepEqual(await pageState(session), before);
+    assert.equal(await send('{"command": "say", "text": "checked"}'), '(0,)');
+    assert.equal((await pageState(session)).text, 'checked');
+  });
+});
+
+test('reset puts a moved, pinned, chat-sized pet back bottom-right, unpinned, at its default size', () =>
+  withPet({}, async ({ xsession, pet, id }) => {
+    await dragOrb(xsession, id, gently(line(-500, -300, 10)), { stepMs: 60 });
+    await pet.execute('window.Pemi.petChatWindow(true); window.Pemi.setFrozen(true);');
+    const moved = await waitFor('the chat size', async () => {
+      const g = await restingGeometry(xsession, id);
+      return g.width === 380 && g;
+    });
+    assert.ok(moved.x + moved.width < SCREEN.width - INSET, `moved away: ${JSON.stringify(moved)}`);
+
+    const answer = await runDoor(xsession, ['reset'], { binary: PET_BINARY });
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    const back = await arrivedAt(xsession, id, { x: SCREEN.width - INSET, y: SCREEN.height - INSET });
+    assert.deepEqual([back.width, back.height], [360, 420]);
+    assert.equal((await pet.execute('return window.Pemi.getLook()')).frozen, false);
+  }));

@@ -1,0 +1,106 @@
+// Driving the pet's window from outside, as a user's mouse would: find it,
+// wait until it rests, drag and click it with xdotool.
+
+import { sleep, waitFor, XSession } from './xsession.mjs';
+import { openPet, closePet, storageHome } from './pet.mjs';
+
+export async function petWindowId(xsession) {
+  return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
+}
+
+// The window's geometry once it has stopped moving (the page places it at
+// boot, and throws and tucks take a moment).
+export async function restingGeometry(xsession, id, { quietMs = 400, limitMs = 30000 } = {}) {
+  let last = await xsession.geometry(id);
+  return waitFor('the window to rest', async () => {
+    await sleep(quietMs);
+    const now = await xsession.geometry(id);
+    const same = JSON.stringify(now) === JSON.stringify(last);
+    last = now;
+    return same && now;
+  }, { limitMs });
+}
+
+export const centreOf = (g) => ({ x: g.x + g.width / 2, y: g.y + g.height / 2 });
+
+// Presses on the orb's centre, moves the pointer through `path` (points
+// relative to the press, physical pixels) with `stepMs` between moves — one
+// xdotool run, so the pace is the one asked for even on a busy machine — and
+// reports the window's geometry once it has caught up, just before the
+// release (`wait: false` releases at once; `release: false` keeps the button down).
+export async function dragOrb(xsession, id, path, { stepMs = 25, settleMs = 300, wait = true, release = true } = {}) {
+  const start = centreOf(await xsession.geometry(id));
+  await xsession.pointerTo(start.x, start.y);
+  await sleep(settleMs); // the watcher makes the orb clickable under the pointer
+  await xsession.xdotool('mousedown', 1);
+  const moves = path.flatMap((p) => [
+    'mousemove', Math.max(0, Math.round(start.x + p.x)), Math.max(0, Math.round(start.y + p.y)), 'sleep', stepMs / 1000,
+  ]);
+  await xsession.xdotool(...moves);
+  const beforeRelease = wait ? await restingGeometry(xsession, id, { quietMs: 300 }) : null;
+  if (release) await xsession.xdotool('mouseup', 1);
+  return beforeRelease;
+}
+
+// Waits until the window's centre is at `centre` (physical pixels): a busy
+// page may take a while to catch up with the pointer.
+export async function arrivedAt(xsession, id, centre) {
+  let g;
+  try {
+    return await waitFor('the window to arrive', async () => {
+      g = await xsession.geometry(id);
+      const c = centreOf(g);
+      return c.x === centre.x && c.y === centre.y && g;
+    });
+  } catch {
+    throw new Error(`the window's centre should be at ${JSON.stringify(centre)}, is at ${JSON.stringify(centreOf(g))}`);
+  }
+}
+
+// `count` points evenly along a straight move of (dx, dy).
+export function line(dx, dy, count) {
+  return Array.from({ length: count }, (_, i) => ({ x: (dx * (i + 1)) / count, y: (dy * (i + 1)) / count }));
+}
+
+// The path, then a pixel back and forth a few times: the drag's measured
+// speed dies down, so the release only drops the window where it is.
+export function gently(path) {
+  const end = path.at(-1);
+  const jiggle = Array.from({ length: 12 }, (_, i) => ({ x: end.x + (i % 2 ? 0 : 1), y: end.y }));
+  return [...path, ...jiggle];
+}
+
+// Parks the pointer where the pet cannot see it, so it counts as left alone.
+export async function parkPointer(xsession) {
+  await xsession.pointerTo(5, 5);
+}
+
+// The screen the tests use, and how far inside the edge a tucked orb's
+// centre lies (CSS pixels).
+export const SCREEN = { width: 1280, height: 800 };
+export const INSET = 44;
+
+// Starts the pet and waits until its boot has tucked it into the
+// bottom-right corner (every start ends there, whatever was stored).
+export async function withPet(options, body) {
+  const screen = options.screen ?? SCREEN;
+  const scale = Number(options.env?.GDK_SCALE ?? 1);
+  const xsession = await XSession.start(screen);
+  const home = options.home ?? (await storageHome());
+  let pet;
+  try {
+    pet = await openPet(xsession, { env: { ...home.env, ...options.env } });
+    const id = await petWindowId(xsession);
+    await arrivedAt(xsession, id, { x: screen.width - INSET * scale, y: screen.height - INSET * scale });
+    // Every line Pemi says, in order.
+    await pet.execute(`window.__said = [];
+      new MutationObserver(() => window.__said.push(document.querySelector('#bubble .txt').textContent))
+        .observe(document.querySelector('#bubble .txt'), { childList: true, characterData: true, subtree: true });`);
+    await body({ xsession, pet, id, home });
+  } finally {
+    if (pet) await closePet(xsession, pet).catch(() => {});
+    await xsession.close();
+    if (!options.home) await home.remove();
+  }
+}
+

@@ -1,0 +1,80 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  REMIND_MIN, REMIND_JITTER, PAUSE_DEFAULT_MIN, gestureReaction, reminderDelay, isQuietHour, pauseEnd, nudgeAllowed,
+  readFeed, nextEventOf,
+} from '../../web/src/lib/feed-rules.js';
+
+const MINUTE = 60000;
+
+test('nudges come 42 to 82 minutes apart', () => {
+  assert.equal(REMIND_MIN, 42 * MINUTE);
+  assert.equal(reminderDelay(() => 0), 42 * MINUTE);
+  assert.equal(reminderDelay(() => 0.5), 62 * MINUTE);
+  assert.ok(reminderDelay(() => 0.999999) < REMIND_MIN + REMIND_JITTER);
+  assert.equal(REMIND_MIN + REMIND_JITTER, 82 * MINUTE);
+});
+
+test('quiet hours run from 22:00 up to 07:00', () => {
+  const rows = [[21, false], [22, true], [23, true], [0, true], [6, true], [7, false], [12, false]];
+  for (const [hour, quiet] of rows) assert.equal(isQuietHour(hour), quiet, `hour ${hour}`);
+});
+
+test('a pause lasts the minutes given when above 0, else 90 minutes', () => {
+  const rows = [[30, 30], [120, 120], [0.5, 0.5], [0, 90], [-5, 90], [undefined, 90], [NaN, 90], ['30', 90], [null, 90]];
+  for (const [mins, lasts] of rows) assert.equal(pauseEnd(1000, mins), 1000 + lasts * MINUTE, String(mins));
+  assert.equal(PAUSE_DEFAULT_MIN, 90);
+});
+
+test('a nudge needs pet mode, waking hours, no pause, no drag, no line up and a visible page', () => {
+  const ok = { pet: true, hour: 12, now: 5000, pausedUntil: 0, dragging: false, bubbleUntil: 4000, hidden: false };
+  assert.equal(nudgeAllowed(ok), true);
+  const spoilers = {
+    pet: false, hour: 22, pausedUntil: 5000, dragging: true, bubbleUntil: 5000, hidden: true,
+  };
+  for (const [key, value] of Object.entries(spoilers)) {
+    assert.equal(nudgeAllowed({ ...ok, [key]: value }), false, key);
+  }
+});
+
+test('gestures: wave says hi, thumbs-up celebrates, peace pauses; nothing else reacts', () => {
+  assert.equal(gestureReaction('wave'), 'sayHi');
+  assert.equal(gestureReaction('thumbsup'), 'celebrate');
+  assert.equal(gestureReaction('peace'), 'pause');
+  for (const other of ['Wave', 'fist', '', undefined, 'constructor', '__proto__', 'toString']) {
+    assert.equal(gestureReaction(other), null, String(other));
+  }
+});
+
+test('a fed record hands in number metrics in order, a non-empty source and a number recovery', () => {
+  assert.deepEqual(readFeed({ recovery: 90, source: 'Oura', hrv: 55, mood: 'great' }),
+    { metrics: { hrv: 55 }, source: 'Oura', recovery: 90 });
+  const all = readFeed({ readiness: 1, rhr: 2, steps: 3, strain: 4, hrv: 5, sleep: 6 });
+  assert.deepEqual(Object.keys(all.metrics), ['sleep', 'hrv', 'strain', 'steps', 'rhr', 'readiness']);
+  assert.deepEqual(readFeed({ hrv: '55', sleep: NaN, steps: Infinity, recovery: '90', source: '' }),
+    { metrics: {}, source: null, recovery: null });
+  assert.deepEqual(readFeed({}), { metrics: {}, source: null, recovery: null });
+  for (const nothing of [undefined, null, 'recovery 90', 90, [], [{ recovery: 90 }]]) {
+    assert.equal(readFeed(nothing), null, JSON.stringify(nothing));
+  }
+});
+
+test('the next event is the soonest one still ahead', () => {
+  const now = Date.parse('2030-01-01T12:00:00Z');
+  const events = [
+    { title: 'later', start: '2030-01-01T15:00:00Z' },
+    { title: 'past', start: '2030-01-01T09:00:00Z' },
+    null,
+    { title: 'no start' },
+    { title: 'empty', start: '' },
+    { title: 'garbled', start: 'next tuesday-ish' },
+    { title: 'soonest', start: now + 30 * MINUTE },
+    { title: 'now', start: now },
+  ];
+  assert.equal(nextEventOf(events, now).title, 'soonest');
+  assert.equal(nextEventOf(events.filter((e) => e?.title !== 'soonest'), now).title, 'later');
+  assert.equal(nextEventOf([{ start: '2029-12-31T00:00:00Z' }, { start: now - 1 }], now), null);
+  assert.equal(nextEventOf([], now), null);
+  assert.equal(nextEventOf({ start: '2031-01-01' }, now), null);
+  assert.equal(nextEventOf(undefined, now), null);
+});

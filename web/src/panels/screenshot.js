@@ -1,0 +1,83 @@
+// Screenshot intake: the camera button (a file picker), paste and, in the
+// browser, drop onto the chat panel. The image is decoded from a data URL
+// (the page's policy admits images only from itself and from data URLs),
+// scaled down to a small JPEG and sent as a chat message; it is never stored.
+
+import { downscaleSize, SHOT_JPEG_QUALITY } from '../lib/downscale.js';
+import { ERRORS } from '../lib/chat-texts.js';
+
+// `chat`: { pet, panel, isOpen, isPending, setOpen, sendMsg, tbubble }.
+export function installScreenshotIntake({ button, fileInput, chat }) {
+  function processImageFile(file) {
+    if (!file || !String(file.type).startsWith('image/')) return;
+    if (!chat.isOpen()) chat.setOpen(true);
+    readAsDataUrl(file).then(decodeImage).then(
+      (img) => {
+        chat.sendMsg('', shrinkToJpeg(img));
+      },
+      () => chat.tbubble('bot', ERRORS.notAnImage, 'err'),
+    );
+  }
+
+  button.addEventListener('click', () => {
+    if (!chat.isPending()) fileInput.click();
+  });
+
+  fileInput.addEventListener('change', () => {
+    const file = fileInput.files && fileInput.files[0];
+    fileInput.value = ''; // so choosing the same file again fires once more
+    processImageFile(file);
+  });
+
+  document.addEventListener('paste', (e) => {
+    if (!chat.pet && !chat.isOpen()) return;
+    for (const item of e.clipboardData ? e.clipboardData.items : []) {
+      const file = item.type.startsWith('image/') ? item.getAsFile() : null;
+      if (file) {
+        e.preventDefault();
+        processImageFile(file);
+        return;
+      }
+    }
+  });
+
+  const dragOn = (e) => {
+    e.preventDefault();
+    chat.panel.classList.add('drag-over');
+  };
+  chat.panel.addEventListener('dragenter', dragOn);
+  chat.panel.addEventListener('dragover', dragOn);
+  chat.panel.addEventListener('dragleave', () => chat.panel.classList.remove('drag-over'));
+  chat.panel.addEventListener('drop', (e) => {
+    e.preventDefault();
+    chat.panel.classList.remove('drag-over');
+    processImageFile(e.dataTransfer && e.dataTransfer.files[0]);
+  });
+}
+
+function readAsDataUrl(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(file);
+  });
+}
+
+function decodeImage(dataUrl) {
+  return new Promise((resolve, reject) => {
+    const img = new Image();
+    img.onload = () => (img.naturalWidth > 0 && img.naturalHeight > 0 ? resolve(img) : reject(new Error('empty image')));
+    img.onerror = () => reject(new Error('not an image'));
+    img.src = dataUrl;
+  });
+}
+
+function shrinkToJpeg(img) {
+  const { width, height } = downscaleSize(img.naturalWidth, img.naturalHeight);
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  canvas.getContext('2d').drawImage(img, 0, 0, width, height);
+  return canvas.toDataURL('image/jpeg', SHOT_JPEG_QUALITY);
+}
