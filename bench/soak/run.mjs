@@ -23,6 +23,9 @@ import { processTree, cpuSeconds } from '../lib/cpu.mjs';
 
 const MINUTES = Number(process.argv[2] ?? 30);
 const SAMPLE_MS = 30000;
+// The first minutes load the page's caches, the shaders and the chat; the
+// slope is taken over the samples after them.
+const WARM_UP_MIN = 2;
 const HISTORY_CAP = 40;
 const SKINS = ['orb', 'fuzzy', 'jelly'];
 const THEMES = ['jade', 'amber', 'dusk'];
@@ -184,12 +187,11 @@ async function main() {
     const expected = sent.slice(-HISTORY_CAP);
     const intact = JSON.stringify(stored) === JSON.stringify(expected);
     const errors = samples.at(-1).errors;
-    // The first sample is taken before the page has settled; the slope is over the rest.
-    const settled = samples.slice(1).map((s) => ({ x: s.minute, y: s.pss }));
+    const settled = samples.filter((s) => s.minute >= WARM_UP_MIN).map((s) => ({ x: s.minute, y: s.pss }));
     const perMinute = settled.length > 1 ? slope(settled) : NaN;
     const pss = samples.map((s) => s.pss / 1024);
     console.log(`\nSoak of ${((Date.now() - started) / 60000).toFixed(1)} minutes, ${samples.length} samples`);
-    console.log(`  PSS slope: ${perMinute.toFixed(1)} KiB/min (PSS from ${Math.min(...pss).toFixed(1)} ` +
+    console.log(`  PSS slope after the first ${WARM_UP_MIN} minutes: ${perMinute.toFixed(1)} KiB/min (PSS from ${Math.min(...pss).toFixed(1)} ` +
       `to ${Math.max(...pss).toFixed(1)} MiB, last ${pss.at(-1).toFixed(1)} MiB)`);
     const cpus = samples.map((s) => s.cpuPercent).filter((c) => !Number.isNaN(c));
     console.log(`  CPU: mean ${(cpus.reduce((a, b) => a + b, 0) / cpus.length).toFixed(0)} % of a core`);
