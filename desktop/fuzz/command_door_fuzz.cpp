@@ -69,7 +69,8 @@ void check_command_line(std::string_view input) {
     if (!send) return;
     const std::string text = pemi_pet::request_text(send->request);
     const auto accepted = pemi_pet::parse_request(text);
-    expect(accepted && *accepted == send->request, "the running pet accepts what the sender checked");
+    expect(accepted && *accepted == send->request,
+           "the running pet accepts what the sender checked");
     check_accepted(text);
 }
 
