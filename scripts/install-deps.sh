@@ -13,8 +13,8 @@ BUILD_PACKAGES=(
   librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(
-  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick xclip
-  chromium webkit2gtk-driver dbus-daemon libglib2.0-bin
+  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
+  chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin
   fonts-noto-color-emoji
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream man-db

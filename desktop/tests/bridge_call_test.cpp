@@ -27,6 +27,18 @@ TEST(BridgeCall, RejectsMalformedMessages) {
         EXPECT_FALSE(pemi::core::parse_bridge_call(message).ok()) << message;
 }
 
+// Copying a parsed value recurses once per level, so a page could overflow the
+// UI thread's stack with a message nested deeply enough.
+TEST(BridgeCall, RejectsMessagesNestedTooDeeply) {
+    const auto nested = [](std::size_t depth) {
+        return R"({"op":"invoke","args":{"command":"set_interactive","args":{"on":)" +
+               std::string(depth, '[') + "true" + std::string(depth, ']') + "}}}";
+    };
+    EXPECT_TRUE(pemi::core::parse_bridge_call(nested(8)).ok());
+    EXPECT_FALSE(pemi::core::parse_bridge_call(nested(64)).ok());
+    EXPECT_FALSE(pemi::core::parse_bridge_call(nested(1'000'000)).ok());
+}
+
 TEST(BridgeCall, ReadsOpAndArgs) {
     auto call =
         pemi::core::parse_bridge_call(R"({"op":"window.set_position","args":{"x":3,"y":-4}})");

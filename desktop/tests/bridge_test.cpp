@@ -91,6 +91,7 @@ TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
     EXPECT_EQ(window.moves[0].y, -20);
 
     EXPECT_TRUE(send(R"({"op":"window.set_size","args":{"width":380,"height":560}})").ok());
+    EXPECT_EQ(window.resizes, (std::vector<std::pair<double, double>>{{380, 560}}));
 
     window.resize_answer = pemi::core::fail("gone");
     window.position = pemi::core::fail("gone");
@@ -98,25 +99,8 @@ TEST_F(Bridge, SettersReachTheWindowAndFailuresBecomeRejections) {
     EXPECT_FALSE(send(R"({"op":"window.outer_position"})").ok());
 }
 
-// The remaining granted operations, on a window that has them.
-class ManagedWindow : public pemi_test::FakeWindow {
-public:
-    pemi::core::Status start_dragging() override { return note("start_dragging"); }
-    pemi::core::Status set_always_on_top(bool on_top) override {
-        return note(on_top ? "always_on_top" : "not_on_top");
-    }
-    pemi::core::Status minimize() override { return note("minimize"); }
-    pemi::core::Status close() override { return note("close"); }
-
-private:
-    pemi::core::Status note(const char* call) {
-        calls.push_back(call);
-        return pemi::core::done();
-    }
-};
-
 TEST_F(Bridge, CarriesOutTheOtherGrantedOperations) {
-    ManagedWindow managed;
+    pemi_test::ManagedWindow managed;
     const struct {
         const char* message;
         const char* call;  // nullptr: rejected

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/app_handle.hpp"
@@ -36,6 +37,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<pemi::core::Point> moves;
+    std::vector<std::pair<double, double>> resizes;
     std::vector<bool> ignore_settings;
 
     MonitorAnswer current_monitor() override { return log("current_monitor", current); }
@@ -55,7 +57,10 @@ public:
         moves.push_back(to);
         return log("set_outer_position", move_answer);
     }
-    pemi::core::Status set_size(double, double) override { return log("set_size", resize_answer); }
+    pemi::core::Status set_size(double width, double height) override {
+        resizes.emplace_back(width, height);
+        return log("set_size", resize_answer);
+    }
     pemi::core::Status set_ignore_cursor_events(bool ignore) override {
         ignore_settings.push_back(ignore);
         return log("set_ignore_cursor_events", ignore_answer);
@@ -69,6 +74,23 @@ private:
     T log(std::string name, const T& answer) {
         calls.push_back(std::move(name));
         return answer;
+    }
+};
+
+// A fake window that also has the operations a backend may lack.
+class ManagedWindow : public FakeWindow {
+public:
+    pemi::core::Status start_dragging() override { return note("start_dragging"); }
+    pemi::core::Status set_always_on_top(bool on_top) override {
+        return note(on_top ? "always_on_top" : "not_on_top");
+    }
+    pemi::core::Status minimize() override { return note("minimize"); }
+    pemi::core::Status close() override { return note("close"); }
+
+private:
+    pemi::core::Status note(const char* call) {
+        calls.push_back(call);
+        return pemi::core::done();
     }
 };
 

@@ -6,8 +6,8 @@ import {
 } from '../../web/src/lib/brief-lines.js';
 
 test('request body keeps its member order and skips absent or non-number metrics', () => {
-  assert.equal(requestBody('whoop', 78, {}), '{"wearable":"whoop","metrics":{"recovery":78}}');
-  assert.equal(requestBody('oura', 61, { readiness: 70, rhr: '52', sleep: 7.5, hrv: 44, bogus: 1 }),
+  assert.equal(JSON.stringify(requestBody('whoop', 78, {})), '{"wearable":"whoop","metrics":{"recovery":78}}');
+  assert.equal(JSON.stringify(requestBody('oura', 61, { readiness: 70, rhr: '52', sleep: 7.5, hrv: 44, bogus: 1 })),
     '{"wearable":"oura","metrics":{"recovery":61,"sleep":7.5,"hrv":44,"readiness":70}}');
 });
 

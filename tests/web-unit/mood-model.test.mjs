@@ -106,7 +106,10 @@ test('every line is said word for word, and pick covers the list', () => {
 });
 
 test('the recovery a launch starts from', () => {
-  const rows = [[null, 78], [85, 85], [0, 0], [100, 100], ['85', 78], [NaN, 78], [{}, 78], [true, 78]];
+  const rows = [
+    [null, 78], [85, 85], [0, 0], [100, 100], ['85', 78], [NaN, 78], [{}, 78], [true, 78], [250, 100], [-20, 0],
+    [70.6, 71], [Infinity, 78],
+  ];
   for (const [stored, want] of rows) assert.equal(startRecovery(stored), want, JSON.stringify(stored));
 });
 

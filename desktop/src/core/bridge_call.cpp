@@ -11,6 +11,26 @@ using nlohmann::json;
 // Larger than any desktop, small enough that the toolkit's int arithmetic holds.
 constexpr double MAX_LOGICAL_SIZE = 1 << 16;
 
+// The page's messages nest three levels deep. Copying a value recurses once
+// per level, so a deeper message could overflow the stack.
+constexpr int MAX_MESSAGE_DEPTH = 16;
+
+// The value of `message`, or discarded when it is not JSON or nests too deeply.
+json parse_shallow(std::string_view message) {
+    bool too_deep = false;
+    // Discarding every value from the first one too deep on keeps the
+    // parsed tree shallow; the message is rejected as a whole after.
+    json parsed = json::parse(
+        message,
+        [&too_deep](int depth, json::parse_event_t, json&) {
+            too_deep = too_deep || depth > MAX_MESSAGE_DEPTH;
+            return !too_deep;
+        },
+        false);
+    if (too_deep) return json(json::value_t::discarded);
+    return parsed;
+}
+
 Result<double> number_field(const json& args, const char* name) {
     const auto field = args.find(name);
     if (field == args.end() || !field->is_number())
@@ -45,7 +65,7 @@ Result<double> size_field(const json& args, const char* name) {
 }  // namespace
 
 Result<BridgeCall> parse_bridge_call(std::string_view message) {
-    json parsed = json::parse(message, nullptr, false);
+    json parsed = parse_shallow(message);
     if (parsed.is_discarded() || !parsed.is_object()) return fail("message is not a JSON object");
     const auto op = parsed.find("op");
     if (op == parsed.end() || !op->is_string()) return fail("message has no op");

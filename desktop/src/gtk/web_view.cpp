@@ -11,31 +11,13 @@
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/monitor_watch.hpp"
 #include "gtk/page_call.hpp"
+#include "gtk/web_view_lockdown.hpp"
 
 namespace pemi::gtk {
 namespace {
 
 std::string page_uri(const core::Context& context) {
     return core::app_origin() + std::string(context.window.url);
-}
-
-// The view stays on the app's own page: links, drops and scripts cannot take
-// it elsewhere, and nothing opens new windows.
-gboolean keep_on_app_page(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(navigation);
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri && std::string_view(uri).starts_with(core::app_origin())) {
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
-    }
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
 }
 
 // Until its scripts have run, the page paints its dark browser-mode background
@@ -76,7 +58,6 @@ std::string user_dir(const char* base, const std::string& package) {
 WebKitSettings* make_settings() {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_webgl(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_enable_media(settings, FALSE);
     webkit_settings_set_enable_mediasource(settings, FALSE);
@@ -93,6 +74,7 @@ WebKitWebContext* make_web_context(BackendState& backend) {
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data.get());
     webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_set_spell_checking_enabled(web, FALSE);
+    sandbox_web_processes(web);
     webkit_web_context_register_uri_scheme(
         web, std::string(core::APP_SCHEME).c_str(),
         [](WebKitURISchemeRequest* request, gpointer d) {
@@ -130,6 +112,7 @@ void make_web_view(BackendState& backend) {
                                         backend.context.capability});
     GObjectPtr<WebKitUserContentManager> content(make_content_manager(backend));
     GObjectPtr<WebKitSettings> settings(make_settings());
+    lock_down_settings(settings.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager", content.get(),
@@ -142,7 +125,7 @@ void make_web_view(BackendState& backend) {
     }
     g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), &backend);
     gtk_drag_dest_unset(view);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(keep_on_app_page), nullptr);
+    lock_down_view(backend.view);
     g_signal_connect_swapped(view, "close", G_CALLBACK(+[](gpointer d) {
                                  close_pet_window(*static_cast<BackendState*>(d));
                              }),

@@ -69,6 +69,9 @@ core::Result<json> parse_document(std::string_view text, std::string_view what) 
     } catch (const json::parse_error& error) {
         return core::fail(std::string(what) + " is not valid JSON (at byte " +
                           std::to_string(error.byte) + ")");
+    } catch (const json::out_of_range&) {
+        // A number too large for a double, such as 1e999, is refused as such.
+        return core::fail(std::string(what) + " holds a number out of range");
     }
 }
 

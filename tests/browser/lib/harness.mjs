@@ -102,7 +102,8 @@ export async function shutdown() {
 }
 
 // Loopback server: static files from `root`, plus `api` routes (exact path →
-// async handler({ method, path, body, headers }) → { status, json | text, headers }).
+// async handler({ method, path, body, headers }) → { status, json | text, headers }, or
+// { raw: (res) => ... } to answer on the response itself).
 // Unknown /api paths answer 404. Every API request is recorded in `requests`.
 export async function startServer(root, api = {}) {
   const requests = [];
@@ -152,8 +153,12 @@ async function readBody(req) {
   }
 }
 
-function send(res, { status = 200, json, text = '', headers = {} }) {
+function send(res, { status = 200, json, text = '', headers = {}, raw }) {
   if (res.headersSent) return;
+  if (raw) {
+    raw(res);
+    return;
+  }
   const isJson = json !== undefined;
   res.writeHead(status, {
     'content-type': isJson ? 'application/json' : 'text/plain; charset=utf-8',

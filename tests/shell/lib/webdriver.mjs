@@ -36,6 +36,31 @@ export class PetSession {
     return request(this.#base, 'POST', `/session/${this.#id}/execute/async`, { script, args });
   }
 
+  // Clicks the first element that matches the CSS `selector`, as WebKit's own
+  // pointer events (a user gesture for the page).
+  async click(selector) {
+    const found = await request(this.#base, 'POST', `/session/${this.#id}/element`, { using: 'css selector', value: selector });
+    const element = Object.values(found)[0];
+    await request(this.#base, 'POST', `/session/${this.#id}/element/${element}/click`, {});
+  }
+
+  // Right-clicks at (x, y) in the view's CSS pixels, as WebKit's own pointer events.
+  async rightClick(x, y) {
+    const actions = [
+      { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+      { type: 'pointerDown', button: 2 },
+      { type: 'pointerUp', button: 2 },
+    ];
+    await request(this.#base, 'POST', `/session/${this.#id}/actions`, {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
+    });
+  }
+
+  // Handles of the top-level browsing contexts the session sees.
+  windowHandles() {
+    return request(this.#base, 'GET', `/session/${this.#id}/window/handles`);
+  }
+
   // The view's content as a PNG (no alpha: transparent areas come back opaque).
   async screenshot() {
     return Buffer.from(await request(this.#base, 'GET', `/session/${this.#id}/screenshot`), 'base64');

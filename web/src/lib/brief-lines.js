@@ -5,7 +5,7 @@ export const FED_METRICS = ['sleep', 'hrv', 'strain', 'steps', 'rhr', 'readiness
 export function requestBody(wearable, recovery, fedMetrics) {
   const metrics = { recovery };
   for (const k of FED_METRICS) if (typeof fedMetrics?.[k] === 'number') metrics[k] = fedMetrics[k];
-  return JSON.stringify({ wearable, metrics });
+  return { wearable, metrics };
 }
 
 export const nonEmpty = (s) => typeof s === 'string' && s !== '';

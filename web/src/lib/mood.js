@@ -57,9 +57,11 @@ export const CELEBRATE_JUMP = 12;
 
 // The stored recovery, or the default when there is none. The page only ever
 // writes numbers; anything else (a hand-edited string, an object) counts as
-// absent rather than turning the score into NaN.
+// absent rather than turning the score into NaN. A number out of range is
+// rounded and clamped here already, so the start stored for the next launch
+// and the jump test use the score this launch really starts from.
 export function startRecovery(stored) {
-  return isNumber(stored) ? stored : START_RECOVERY;
+  return isNumber(stored) ? normalizeRecovery(stored, START_RECOVERY) : START_RECOVERY;
 }
 
 // A rise of at least CELEBRATE_JUMP celebrates; a fall never does, and

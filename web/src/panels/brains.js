@@ -4,7 +4,7 @@
 // source label, and when the local server fails mid-request the cloud answers
 // and the label says so.
 
-import { requestJson } from './net.js';
+import { requestJson, TIME_LIMIT_MS } from '../net.js';
 import { pickModel, modelNames } from '../lib/models.js';
 import { cloudBody, cloudOutcome, localChatBody, localAnswer, reply, FAILURE } from '../lib/chat-wire.js';
 import { WAITING, SOURCE } from '../lib/chat-texts.js';
@@ -19,7 +19,7 @@ export function createBrains({ chatApi, ollamaBase, localPref, refreshNote }) {
   async function detectOllama() {
     let names = [];
     try {
-      const res = await requestJson(ollamaBase + '/api/tags');
+      const res = await requestJson(ollamaBase + '/api/tags', { timeLimitMs: TIME_LIMIT_MS.localModels });
       if (res.ok && !res.isJson) throw new Error('unreadable model list');
       if (res.ok) names = modelNames(res.json);
     } catch {
@@ -35,6 +35,7 @@ export function createBrains({ chatApi, ollamaBase, localPref, refreshNote }) {
       const res = await requestJson(ollamaBase + '/api/chat', {
         method: 'POST',
         body: localChatBody(ollama.model, history),
+        timeLimitMs: TIME_LIMIT_MS.localChat,
       });
       return res.ok && res.isJson ? localAnswer(res.json) : '';
     } catch {
@@ -44,7 +45,8 @@ export function createBrains({ chatApi, ollamaBase, localPref, refreshNote }) {
 
   async function askCloud(history, shot, label) {
     try {
-      return cloudOutcome(await requestJson(chatApi, { method: 'POST', body: cloudBody(history, shot) }), label);
+      const body = cloudBody(history, shot);
+      return cloudOutcome(await requestJson(chatApi, { method: 'POST', body, timeLimitMs: TIME_LIMIT_MS.cloudChat }), label);
     } catch {
       return FAILURE;
     }

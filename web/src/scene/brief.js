@@ -4,6 +4,7 @@
 // lines carry on.
 
 import { SERVICE_ORIGIN } from '../config.js';
+import { requestJson, TIME_LIMIT_MS } from '../net.js';
 import { setThinking } from './face.js';
 import { setSrc } from './chip.js';
 import { bump } from './activity.js';
@@ -44,13 +45,14 @@ export async function fetchBrief() {
   setThinking(true);
   bump();
   try {
-    const res = await fetch(API, {
+    const res = await requestJson(API, {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
       body: requestBody(WEARABLE, recovery, fedMetrics),
+      timeLimitMs: TIME_LIMIT_MS.brief,
+      credentials: 'same-origin',
     });
-    if (!res.ok) throw new Error('brief status ' + res.status);
-    const b = await res.json();
+    if (!res.ok || !res.isJson) throw new Error('brief status ' + res.status);
+    const b = res.json;
     applyBrief(b);
     return b;
   } catch {

@@ -1,0 +1,209 @@
+#!/usr/bin/env node
+// Soak of the real shell: a long run of a scripted mix of what a day brings
+// (pokes, drags and throws that end in tucks, the stroll in the quiet between,
+// chat messages against the stand-in service, feeds through the command door,
+// settings changes). Every 30 s it records the summed PSS of all of Pemi's
+// processes (the shell and its web processes), their CPU, the JavaScript
+// errors the page reported and the chat history's length. At the end it
+// prints the PSS slope, the error count and whether the history is intact:
+// the last 40 entries the page was sent and answered, in order.
+//
+//   node bench/soak/run.mjs [MINUTES]      (default 30)
+//
+// Uses the loopback build (build/pemi-pet-loopback, or $PEMI_PET_LOOPBACK_BINARY)
+// under a private Xvfb with openbox and xcompmgr. Figures depend on the machine
+// and its load; nothing here is a pass/fail.
+
+import { readFile } from 'node:fs/promises';
+import { XSession, openPet, closePet, storageHome, inPage, waitFor } from '../../tests/shell/lib/pet.mjs';
+import { LOOPBACK_BINARY, sleep } from '../../tests/shell/lib/xsession.mjs';
+import { runDoor, startLoopbackBriefService } from '../../tests/shell/lib/door.mjs';
+import { petWindowId, dragOrb, centreOf, line, restingGeometry } from '../../tests/shell/lib/pet-window.mjs';
+import { processTree, cpuSeconds } from '../lib/cpu.mjs';
+
+const MINUTES = Number(process.argv[2] ?? 30);
+const SAMPLE_MS = 30000;
+// The first minutes load the page's caches, the shaders and the chat; the
+// slope is taken over the samples after them.
+const WARM_UP_MIN = 2;
+const HISTORY_CAP = 40;
+const SKINS = ['orb', 'fuzzy', 'jelly'];
+const THEMES = ['jade', 'amber', 'dusk'];
+
+// Summed proportional set size, in KiB, of the processes.
+async function pssKiB(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const text = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
+      total += Number(/^Pss:\s+(\d+)/m.exec(text)?.[1] ?? 0);
+    } catch {
+      // the process ended between listing and reading
+    }
+  }
+  return total;
+}
+
+// The pet's UI process: the one started with --automation whose environment
+// holds this run's private data directory (other pets may run on the machine).
+async function petPid(xsession, home) {
+  const { stdout } = await xsession.run('pgrep', ['-f', 'pemi-pet.*--automation']);
+  for (const pid of stdout.split(/\s+/).filter(Boolean)) {
+    const environ = await readFile(`/proc/${pid}/environ`, 'utf8').catch(() => '');
+    if (environ.includes(home.env.XDG_DATA_HOME)) return Number(pid);
+  }
+  throw new Error('the pet process was not found');
+}
+
+// Least-squares slope of y over x.
+function slope(points) {
+  const n = points.length;
+  const mx = points.reduce((s, p) => s + p.x, 0) / n;
+  const my = points.reduce((s, p) => s + p.y, 0) / n;
+  const sxy = points.reduce((s, p) => s + (p.x - mx) * (p.y - my), 0);
+  const sxx = points.reduce((s, p) => s + (p.x - mx) ** 2, 0);
+  return sxx === 0 ? 0 : sxy / sxx;
+}
+
+const ERROR_PROBE = `
+  window.__soakErrors = [];
+  window.addEventListener('error', (e) => window.__soakErrors.push(String(e.message)));
+  window.addEventListener('unhandledrejection', (e) => window.__soakErrors.push(String(e.reason)));`;
+
+const pageFigures = (pet) => pet.execute(`
+  const chat = JSON.parse(localStorage.getItem('talvek:pet:teachchat') || '[]');
+  return { errors: window.__soakErrors.slice(), history: chat.length };`);
+
+async function poke(xsession, id) {
+  const c = centreOf(await xsession.geometry(id));
+  await xsession.clickAt(c.x, c.y, 300);
+}
+
+// A fling toward a screen edge: it coasts, bounces and tucks.
+async function throwOrb(xsession, id, round) {
+  const dx = round % 2 ? -30 : 30;
+  const dy = round % 3 ? -20 : 20;
+  await dragOrb(xsession, id, line(dx * 4, dy * 4, 8), { stepMs: 12, wait: false });
+  await restingGeometry(xsession, id, { quietMs: 600 }).catch(() => {});
+}
+
+async function chatMessage(pet, svc, n, sent) {
+  const text = `soak message ${n}`;
+  const reply = `soak reply ${n}`;
+  svc.chat.setReply(reply);
+  await pet.execute(`document.getElementById('teachTab').click();`);
+  const answered = await inPage(pet, `
+    const input = document.getElementById('teachInput');
+    input.value = arguments[0];
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    const end = Date.now() + 20000;
+    while (Date.now() < end) {
+      const last = [...document.querySelectorAll('#tfeed .tmsg')].at(-1);
+      if (last && !last.classList.contains('wait') && !document.getElementById('teachSend').disabled &&
+          last.classList.contains('bot') && last.firstChild.textContent === arguments[1]) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;`, [text, reply]);
+  await pet.execute(`document.getElementById('teachMin').click();`);
+  sent.push({ role: 'user', content: text });
+  if (answered) sent.push({ role: 'assistant', content: reply });
+  return answered;
+}
+
+async function feed(xsession, round) {
+  const recovery = String(40 + ((round * 17) % 60));
+  await runDoor(xsession, ['feed', '--recovery', recovery, '--source', 'Oura', '--hrv', '55']);
+}
+
+async function settings(pet, round) {
+  await pet.execute(`
+    window.Pemi.applySkin(arguments[0]);
+    window.Pemi.applyTheme(arguments[1]);
+    window.Pemi.setOpacity(0.6 + (arguments[2] % 4) / 10);`, [SKINS[round % 3], THEMES[round % 3], round]);
+}
+
+async function main() {
+  const svc = await startLoopbackBriefService();
+  const xsession = await XSession.start({ compositor: true });
+  const home = await storageHome();
+  let pet;
+  const samples = [];
+  const sent = [];
+  let unanswered = 0;
+  try {
+    pet = await openPet(xsession, { binary: LOOPBACK_BINARY, env: home.env });
+    await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
+    await pet.execute(ERROR_PROBE);
+    const id = await petWindowId(xsession);
+    const root = await petPid(xsession, home);
+    const started = Date.now();
+    const endAt = started + MINUTES * 60000;
+    let nextSample = started;
+    let lastCpu = null;
+
+    const sample = async () => {
+      const pids = await processTree(root);
+      const cpu = await cpuSeconds(pids);
+      const now = Date.now();
+      const page = await pageFigures(pet);
+      const cpuPercent = lastCpu ? (100 * (cpu - lastCpu.cpu)) / ((now - lastCpu.at) / 1000) : NaN;
+      lastCpu = { cpu, at: now };
+      const s = { minute: (now - started) / 60000, pss: await pssKiB(pids), cpuPercent, processes: pids.length,
+        errors: page.errors.length, history: page.history };
+      samples.push(s);
+      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${(s.pss / 1024).toFixed(1)} MiB in ${s.processes} ` +
+        `processes  CPU ${Number.isNaN(cpuPercent) ? '  -' : cpuPercent.toFixed(0).padStart(3)} %  ` +
+        `errors ${s.errors}  history ${s.history}`);
+      nextSample += SAMPLE_MS;
+    };
+
+    // One round of the mix, then quiet long enough for the stroll to start.
+    const actions = [
+      () => poke(xsession, id),
+      (round) => throwOrb(xsession, id, round),
+      async (round) => {
+        if (!(await chatMessage(pet, svc, round, sent))) unanswered += 1;
+      },
+      (round) => feed(xsession, round),
+      () => poke(xsession, id),
+      (round) => settings(pet, round),
+    ];
+    await sample();
+    for (let round = 0; Date.now() < endAt; round++) {
+      for (const act of actions) {
+        await act(round);
+        if (Date.now() >= nextSample) await sample();
+      }
+      // The stroll starts after 30 s without activity.
+      const quietUntil = Math.min(endAt, Date.now() + 40000);
+      while (Date.now() < quietUntil) {
+        await sleep(Math.max(0, Math.min(quietUntil, nextSample) - Date.now()));
+        if (Date.now() >= nextSample) await sample();
+      }
+    }
+    await sample();
+
+    const stored = JSON.parse(await pet.execute("return localStorage.getItem('talvek:pet:teachchat') || '[]'"));
+    const expected = sent.slice(-HISTORY_CAP);
+    const intact = JSON.stringify(stored) === JSON.stringify(expected);
+    const errors = samples.at(-1).errors;
+    const settled = samples.filter((s) => s.minute >= WARM_UP_MIN).map((s) => ({ x: s.minute, y: s.pss }));
+    const perMinute = settled.length > 1 ? slope(settled) : NaN;
+    const pss = samples.map((s) => s.pss / 1024);
+    console.log(`\nSoak of ${((Date.now() - started) / 60000).toFixed(1)} minutes, ${samples.length} samples`);
+    console.log(`  PSS slope after the first ${WARM_UP_MIN} minutes: ${perMinute.toFixed(1)} KiB/min (PSS from ${Math.min(...pss).toFixed(1)} ` +
+      `to ${Math.max(...pss).toFixed(1)} MiB, last ${pss.at(-1).toFixed(1)} MiB)`);
+    const cpus = samples.map((s) => s.cpuPercent).filter((c) => !Number.isNaN(c));
+    console.log(`  CPU: mean ${(cpus.reduce((a, b) => a + b, 0) / cpus.length).toFixed(0)} % of a core`);
+    console.log(`  JS errors: ${errors}${errors ? ' — ' + (await pageFigures(pet)).errors.slice(0, 5).join(' | ') : ''}`);
+    console.log(`  chat: ${sent.filter((e) => e.role === 'user').length} messages, ${unanswered} unanswered; ` +
+      `history ${intact ? 'intact' : 'NOT intact'} (${stored.length} entries, the last ${expected.length} expected)`);
+  } finally {
+    if (pet) await closePet(xsession, pet).catch(() => {});
+    await xsession.close();
+    await home.remove();
+    await svc.close();
+  }
+}
+
+await main();
