@@ -44,7 +44,8 @@ async function picture(page, name, { present = true } = {}) {
     box,
     eyes: countIn(img, box, EYES, isInk),
     mouth: countIn(img, box, MOUTH, isInk),
-    specks: specks(img, box, 2.0, 50),
+    // The sparkles are small and half-transparent: a faint lift over their surroundings counts.
+    specks: specks(img, box, 2.0, 30),
   };
 }
 
