@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/result.hpp"
@@ -41,12 +42,15 @@ std::vector<std::string> split_arguments(std::string_view text) {
 
 void check_accepted(std::string_view text) {
     const auto request = pemi_pet::parse_request(text);
-    const auto call = pemi_pet::page_call_for(text);
-    expect(request.ok() == call.ok(), "a request is carried out exactly when accepted");
+    const auto action = pemi_pet::request_action_for(text);
+    expect(request.ok() == action.ok(), "a request is carried out exactly when accepted");
     if (!request) return;
 
     const auto again = pemi_pet::checked_request(*request);
     expect(again && *again == *request, "an accepted request passes the check again unchanged");
+    const auto* call = std::get_if<pemi::core::PageCall>(&*action);
+    expect(call != nullptr || pemi_pet::ends_app(*request), "a page call, or quit ends the app");
+    if (!call) return;
     expect(!call->body.empty() && call->arguments.size() <= 1, "one known command, one argument");
     for (const auto& argument : call->arguments) {
         const std::string text = argument.dump();
