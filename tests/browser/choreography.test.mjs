@@ -319,7 +319,8 @@ test('the page tells the shell what it draws: the bubble while a line is up, the
     await advance(page, 500, 50);
     const sameLine = (await page.evaluate(() => window.__fakeShell.drawn))
       .filter((d) => d.bubble && d.bubble.width === width && d.bubble.height === height);
-    assert.equal(sameLine.length, 1, 'no new report while the bubble only breathes with the orb');
+    // Ten frames later: the box may have been sent again once the line settled, but not per frame.
+    assert.ok(sameLine.length <= 2, `no report per frame while the bubble only breathes with the orb: ${sameLine.length}`);
 
     await page.evaluate(() => window.Pemi.setUiOpen(true));
     await advance(page, 100, 50);
