@@ -18,7 +18,7 @@ const bubbleState = (pet) => pet.execute(`
            top: r.top, bottom: r.bottom, left: r.left, right: r.right, w: innerWidth, h: innerHeight };
 `);
 
-test('a click on the orb pokes, and the line appears in the bubble above the orb', async () => {
+test('a click on the orb pokes and speaks a line inside the window; a short line sits above the orb', async () => {
   const xsession = await XSession.start({ width: 1280, height: 800 });
   let pet;
   try {
@@ -40,8 +40,22 @@ test('a click on the orb pokes, and the line appears in the bubble above the orb
     await xsession.screenshot(path.join(ARTIFACTS_DIR, 'shell-poke.png'));
 
     assert.ok(POKE.includes(b.text), b.text);
-    assert.ok(b.bottom < b.h / 2 - 60, `bubble above the orb: ${JSON.stringify(b)}`);
     assert.ok(b.top >= 8 && b.left >= 8 && b.right <= b.w - 8, `inside the window: ${JSON.stringify(b)}`);
+
+    // A line that wraps may find no room above the orb of a window tucked into
+    // the corner and go below it; a short one sits above.
+    await pet.execute("window.Pemi.say('Boop.')");
+    await waitFor('the short line', async () => {
+      const s = await bubbleState(pet);
+      return s.shown && s.text === 'Boop.';
+    });
+    await sleep(500);
+    const placed = await bubbleState(pet);
+    assert.ok(placed.bottom < placed.h / 2 - 60, `a short line above the orb: ${JSON.stringify(placed)}`);
+    // Tucked into the corner, the window's right part lies off the screen: the bubble keeps to what shows.
+    const resting = await xsession.geometry(id);
+    assert.ok(Math.abs(placed.right - (xsession.size.width - resting.x - 8)) < 1,
+      `clamped to the screen's edge: ${JSON.stringify({ placed, resting })}`);
   } finally {
     await pet?.close();
     await xsession.close();

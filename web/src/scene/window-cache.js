@@ -15,6 +15,9 @@ export let shellScale = 1;
 export let winPos = null;
 export let winSize = null;
 export let monBounds = null;
+// The sum of every move the page has made, so a refresh can tell which of
+// them its answer could not have seen.
+const movedBy = { x: 0, y: 0 };
 // Every monitor of the desktop, when the shell can tell.
 export let monitors = [];
 // Pinned in place.
@@ -44,12 +47,14 @@ export function initWindowCache() {
 // way (a drag that started with this refresh) are kept on top of it.
 export function shellRefresh() {
   if (!shellWin) return Promise.resolve();
-  const askedAt = winPos && { x: winPos.x, y: winPos.y };
+  const askedAt = { x: movedBy.x, y: movedBy.y };
   const all = typeof shellWin.availableMonitors === 'function' ? shellWin.availableMonitors().catch(() => null) : null;
   return Promise.all([shellWin.outerPosition(), shellWin.outerSize(), shellWin.currentMonitor(), all]).then(
     ([pos, size, monitor, list]) => {
       if (!isNumber(pos?.x) || !isNumber(pos?.y) || !isNumber(size?.width) || !isNumber(size?.height)) return;
-      const moved = askedAt && winPos ? { x: winPos.x - askedAt.x, y: winPos.y - askedAt.y } : { x: 0, y: 0 };
+      // Only the page's own moves count: another refresh that landed meanwhile
+      // corrected the model, and counting its jump too would add it twice.
+      const moved = { x: movedBy.x - askedAt.x, y: movedBy.y - askedAt.y };
       winPos = { x: pos.x + moved.x, y: pos.y + moved.y };
       winSize = { w: size.width, h: size.height };
       const current = boundsOf(monitor);
@@ -81,6 +86,8 @@ export function setWin() {
 
 export function moveWinTo(x, y) {
   if (!winPos) return;
+  movedBy.x += x - winPos.x;
+  movedBy.y += y - winPos.y;
   winPos.x = x;
   winPos.y = y;
   setWin();
