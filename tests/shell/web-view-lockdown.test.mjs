@@ -113,10 +113,11 @@ describe('the page inside its web view', () => {
     await inPage(session, "await window.__PEMI__.invoke('set_interactive', { on: true });");
     const [id] = await xsession.windowsNamed('Pemi');
     const frame = await xsession.geometry(id);
-    const corner = { x: frame.x + 12, y: frame.y + 12 };
+    // Without a compositor the window is clipped to the orb, so the click goes there.
+    const orb = { x: frame.x + Math.round(frame.width / 2), y: frame.y + Math.round(frame.height / 2) };
     const popupsBefore = await mappedPopups(xsession);
     // A first click focuses the window, so the right one reaches the page.
-    await xsession.clickAt(corner.x, corner.y, 400);
+    await xsession.clickAt(orb.x, orb.y, 400);
     await xsession.xdotool('click', 3);
     try {
       await waitFor('the contextmenu event', () => session.execute('return window.__contextMenus === 1;'));
