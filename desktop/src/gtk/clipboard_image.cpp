@@ -20,7 +20,6 @@ struct GFreeDeleter {
 core::Result<std::optional<std::string>> clipboard_image(GtkWidget* widget) {
     GtkClipboard* clipboard =
         gtk_clipboard_get_for_display(gtk_widget_get_display(widget), GDK_SELECTION_CLIPBOARD);
-    if (!gtk_clipboard_wait_is_image_available(clipboard)) return std::optional<std::string>{};
     GObjectPtr<GdkPixbuf> image(gtk_clipboard_wait_for_image(clipboard));
     if (!image) return std::optional<std::string>{};
     const std::int64_t pixels = static_cast<std::int64_t>(gdk_pixbuf_get_width(image.get())) *
