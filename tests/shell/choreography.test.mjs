@@ -30,8 +30,10 @@ test('a throw bounces off the left edge and ends tucked', () => withPet({}, asyn
   // let go there, it is thrown into the edge, bounces off it, and tucks back.
   await dragOrb(xsession, id, gently(line(420 - start.x, 100 - start.y, 10)), { stepMs: 60 });
   const mid = await restingGeometry(xsession, id);
+  const moves = xsession.watchMoves(id);
+  await moves.ready;
   await dragOrb(xsession, id, line(-420, 0, 21), { stepMs: 12, wait: false });
-  // Sampled until it rests tucked against the top (and, if the bounce
+  // Watched until it rests tucked against the top (and, if the bounce
   // left it near the left edge, against that too) for a second.
   const edge = -mid.width / 2;
   const tucked = { x: INSET - mid.width / 2, y: INSET - mid.height / 2 };
@@ -42,12 +44,13 @@ test('a throw bounces off the left edge and ends tucked', () => withPet({}, asyn
     if (g.x !== seen.at(-1)) still = Date.now();
     seen.push(g.x);
     return Math.abs(g.y - tucked.y) <= 1 && Date.now() - still > 1000 && g;
-  }, { everyMs: 10, limitMs: 30000 }).catch(() => {
+  }, { everyMs: 50, limitMs: 30000 }).catch(() => {
     throw new Error(`it never came to rest tucked (seen ${seen})`);
   });
-  const lowest = seen.indexOf(Math.min(...seen));
-  assert.equal(seen[lowest], edge, `the centre stopped on the left edge (seen ${seen})`);
-  assert.ok(Math.max(...seen.slice(lowest)) > tucked.x + 5, `it bounced out past the tuck (seen ${seen})`);
+  const reported = await moves.stop();
+  const lowest = reported.indexOf(Math.min(...reported));
+  assert.equal(reported[lowest], edge, `the centre stopped on the left edge (moves ${reported})`);
+  assert.ok(Math.max(...reported.slice(lowest)) > tucked.x + 5, `it bounced out past the tuck (moves ${reported})`);
   const fromLeft = centreOf(rest).x;
   assert.ok(fromLeft >= 150 || Math.abs(fromLeft - INSET) <= 1, `near the left edge it tucks there too: ${fromLeft}`);
 }));

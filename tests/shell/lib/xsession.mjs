@@ -270,6 +270,26 @@ export class XSession {
     };
   }
 
+  // Every position the window manager reports for a window from now on
+  // (its synthetic ConfigureNotify, root coordinates). Polling xwininfo can
+  // miss a position the window holds for a single frame; this cannot.
+  // stop() ends the watch and returns the x of each report, in order.
+  watchMoves(id) {
+    const xev = this.spawn('xev', ['-id', String(id), '-event', 'structure'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    let text = '';
+    xev.stdout.setEncoding('utf8').on('data', (chunk) => (text += chunk));
+    const ready = sleep(300); // xev has selected the events by then
+    return {
+      ready,
+      stop: async () => {
+        await sleep(100);
+        xev.kill('SIGTERM');
+        return [...text.matchAll(/ConfigureNotify event.*synthetic YES[^\n]*\n[^(]*\((-?\d+),(-?\d+)\)/g)]
+          .map((m) => Number(m[1]));
+      },
+    };
+  }
+
   async pointerTo(x, y) {
     await this.xdotool('mousemove', '--sync', Math.round(x), Math.round(y));
   }
