@@ -316,11 +316,14 @@ test('the page tells the shell what it draws: the bubble while a line is up, the
       `${JSON.stringify(talking.bubble)} holds ${JSON.stringify(box)}`);
     assert.ok(width - box.width <= 10 && height - box.height <= 10, 'and hardly more');
 
-    await advance(page, 500, 50);
-    const sameLine = (await page.evaluate(() => window.__fakeShell.drawn))
-      .filter((d) => d.bubble && d.bubble.width === width && d.bubble.height === height);
-    // Ten frames later: the box may have been sent again once the line settled, but not per frame.
-    assert.ok(sameLine.length <= 2, `no report per frame while the bubble only breathes with the orb: ${sameLine.length}`);
+    // Twenty frames more: the box is sent again when the breathing carries the
+    // bubble past its slack, now and then, but not per frame.
+    const sentBefore = await page.evaluate(() => window.__fakeShell.drawn.length);
+    await advance(page, 1000, 50);
+    const sentSince = (await page.evaluate(() => window.__fakeShell.drawn)).slice(sentBefore);
+    assert.ok(sentSince.every((d) => d.bubble && d.bubble.width === width && d.bubble.height === height),
+      `the same box while the same line is up: ${JSON.stringify(sentSince)}`);
+    assert.ok(sentSince.length <= 5, `no report per frame while the bubble only breathes with the orb: ${sentSince.length}`);
 
     await page.evaluate(() => window.Pemi.setUiOpen(true));
     await advance(page, 100, 50);
