@@ -37,6 +37,9 @@ test('without a compositor the window is clipped to the orb, and a compositor st
     xsession.spawn(PET_BINARY, [], { env: await xsession.privateHomes() });
     const id = await petWindowId(xsession);
     await waitFor('the page to load', async () => (await runDoor(xsession, ['look'], { binary: PET_BINARY })).code === 0);
+    // A slow machine can take past the half minute after which a pet left
+    // alone strolls off; a pause holds it where the test puts it.
+    assert.equal((await runDoor(xsession, ['pause', '60'], { binary: PET_BINARY })).code, 0);
     // Boot tucks the window half off the screen; bring it whole into view, as
     // a user might with the window manager.
     const tucked = await restingGeometry(xsession, id);
