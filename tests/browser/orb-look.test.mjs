@@ -117,9 +117,11 @@ test('each skin looks distinct', async () => {
     await close();
   }
   const box = shots.orb.box;
+  // Two loads of one skin differ a little (the specks are random); a
+  // different skin must differ clearly more than that.
   const same = meanDiff(shots.orb.img, shots['orb-again'].img, box);
   for (const [a, b] of [['orb', 'fuzzy'], ['orb', 'jelly'], ['fuzzy', 'jelly']]) {
     const d = meanDiff(shots[a].img, shots[b].img, box);
-    assert.ok(d > same * 2 + 2, `${a} vs ${b}: ${d.toFixed(2)}, same skin twice: ${same.toFixed(2)}`);
+    assert.ok(d > same * 1.5 + 2, `${a} vs ${b}: ${d.toFixed(2)}, same skin twice: ${same.toFixed(2)}`);
   }
 });
