@@ -45,7 +45,10 @@ describe('the orb in the real shell', () => {
     // The bubble and the in-orb controls are dark too, so both must be out of the
     // picture, and the start greeting must have come and gone.
     const overlays = () => session.execute(
-      "return [document.getElementById('bubble').classList.contains('show'), document.body.classList.contains('ctrl-show')]");
+      // A bubble that has just lost its class still fades out for a moment.
+      `const bubble = document.getElementById('bubble');
+       return [bubble.classList.contains('show') || getComputedStyle(bubble).opacity !== '0',
+         document.body.classList.contains('ctrl-show')];`);
     let greeted = false;
     await waitFor('a settled, open-eyed orb', async () => {
       win = await xsession.geometry(id);
