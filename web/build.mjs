@@ -1,6 +1,6 @@
 #!/usr/bin/env node
-// Builds the page: bundles the scene and panels scripts, inlines them into
-// page.html and places three.min.js beside the result.
+// Builds the page: bundles the scene and panels scripts, inlines them and the
+// stylesheets into page.html and places three.min.js beside the result.
 //
 //   node web/build.mjs [--out DIR] [--service-origin ORIGIN] [--debug-hooks]
 //
@@ -20,6 +20,31 @@ const THREE_MIN = path.join(REPO_DIR, 'node_modules', 'three', 'build', 'three.m
 const DEFAULT_SERVICE_ORIGIN = 'https://talvek.example';
 const SCENE_MARK = '/*__PEMI_SCENE_SCRIPT__*/';
 const PANELS_MARK = '/*__PEMI_PANELS_SCRIPT__*/';
+const STYLES_MARK = '/*__PEMI_STYLES__*/';
+
+// The stylesheets, each beside the code that owns its elements, in the order
+// they cascade in the page's one style element (the shell gives that element
+// the page's only style nonce). Later rules win ties, so the order matters:
+// the pet-mode, narrow-page and reduced-motion rules come after what they
+// override.
+export const STYLESHEETS = [
+  'page.css', // design tokens and base
+  'scene/stage.css',
+  'scene/pet-mode.css',
+  'scene/fallback.css',
+  'layers.css', // stacking of every page element
+  'scene/bubble.css',
+  'panels/chat.css',
+  'panels/chat-launcher.css',
+  'controls.css', // the panels' close buttons and the range sliders
+  'scene/chip.css',
+  'scene/hint.css',
+  'scene/bar.css',
+  'panels/settings.css',
+  'panels/download.css',
+  'narrow.css', // narrow browser pages
+  'scene/reduced-motion.css',
+];
 
 export function parseArgs(argv) {
   const opts = {
@@ -84,17 +109,28 @@ export function inlineSafe(js) {
   return js.replace(/<\/(script)/gi, '<\\/$1');
 }
 
+// The stylesheets joined, a blank line between two files. Inside a <style>
+// element the HTML parser ends the element at "</style" wherever it appears.
+export async function stylesheet() {
+  const parts = await Promise.all(STYLESHEETS.map((file) => readFile(path.join(SRC_DIR, file), 'utf8')));
+  const css = parts.map((text) => text.replace(/\n*$/, '\n')).join('\n');
+  if (/<\/style/i.test(css)) throw new Error('a stylesheet holds "</style"');
+  return css;
+}
+
 export async function buildPage(opts) {
-  const [template, scene, panels] = await Promise.all([
+  const [template, styles, scene, panels] = await Promise.all([
     readFile(path.join(SRC_DIR, 'page.html'), 'utf8'),
+    stylesheet(),
     bundle('scene/main.js', opts),
     bundle('panels/main.js', opts),
   ]);
-  for (const mark of [SCENE_MARK, PANELS_MARK]) {
+  for (const mark of [STYLES_MARK, SCENE_MARK, PANELS_MARK]) {
     if (template.split(mark).length !== 2) throw new Error(`page.html must hold ${mark} exactly once`);
   }
   // Replacer functions: the bundles may contain "$&"-like sequences.
   const html = template
+    .replace(STYLES_MARK, () => '\n' + styles)
     .replace(SCENE_MARK, () => '\n' + scene)
     .replace(PANELS_MARK, () => '\n' + panels);
 

@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm, stat } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { buildPage, checkOrigin, inlineSafe, parseArgs } from '../../web/build.mjs';
+import { fileURLToPath } from 'node:url';
+import { STYLESHEETS, buildPage, checkOrigin, inlineSafe, parseArgs } from '../../web/build.mjs';
 
 const INLINE_SCRIPT = /<script>([\s\S]*?)<\/script>/g;
 
@@ -59,4 +60,29 @@ test('the built page: three scripts in order, strict, configured, reproducible',
   assert.match(a, /<style nonce="__PEMI_STYLE_NONCE__">/);
   assert.equal(a.indexOf('__PEMI_DEBUG__'), -1, 'no debug hook in a normal build');
   assert.ok(debug.includes('__PEMI_DEBUG__'));
+});
+
+test('the stylesheets: every one inlined once, in cascade order, into the one nonce-carrying style element', async (t) => {
+  const out = await mkdtemp(path.join(os.tmpdir(), 'pemi-build-'));
+  t.after(() => rm(out, { recursive: true, force: true }));
+  const page = await buildPage({ out, serviceOrigin: 'https://maker.test', debugHooks: false });
+
+  const srcDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web/src');
+  const found = (await readdir(srcDir, { recursive: true })).filter((f) => f.endsWith('.css')).map((f) => f.split(path.sep).join('/'));
+  assert.deepEqual([...found].sort(), [...STYLESHEETS].sort(), 'every stylesheet under web/src is listed, and only those');
+
+  const styles = [...page.matchAll(/<style\b([^>]*)>([\s\S]*?)<\/style>/g)];
+  assert.equal(styles.length, 1, 'one style element');
+  assert.equal(styles[0][1], ' nonce="__PEMI_STYLE_NONCE__"');
+  assert.equal(page.split('__PEMI_STYLE_NONCE__').length, 2, 'the shell fills in one nonce');
+  assert.ok(!page.includes('__PEMI_STYLES__'));
+  const css = styles[0][2];
+  let from = 0;
+  for (const file of STYLESHEETS) {
+    const text = (await readFile(path.join(srcDir, file), 'utf8')).trim();
+    const at = css.indexOf(text, from);
+    assert.ok(at >= from, `${file} inlined after the one before it`);
+    assert.equal(css.indexOf(text, at + 1), -1, `${file} inlined once`);
+    from = at + text.length;
+  }
 });
