@@ -14,7 +14,7 @@ import { reportDrawnArea } from './drawn-area.js';
 import { fetching } from './brief.js';
 import { lookTarget } from './gaze.js';
 import { stepPresence } from './presence.js';
-import { strolling, stepStroll } from './patrol.js';
+import { strollGateOpen, resetPatrol, stepStroll } from './patrol.js';
 import { stepColour, breathing, stepYawn, shapeBody, placePet, turnToGaze } from './motion.js';
 import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/frame-rules.js';
 
@@ -51,7 +51,8 @@ export function tick(now) {
   const idleMs = now - lastActivity;
   const hidden = pageHidden();
 
-  const patrolling = strolling(now, idleMs, shown, hidden);
+  const patrolling = strollGateOpen(now, idleMs, shown, hidden);
+  if (!patrolling) resetPatrol();
 
   stepPresence(idleMs, shown);
 
@@ -68,7 +69,7 @@ export function tick(now) {
   const t = now / 1000;
   uniforms.uTime.value = t;
 
-  if (patrolling) stepStroll(dt, now);
+  if (patrolling) stepStroll(dt);
 
   stepColour();
   stepMoteColour();

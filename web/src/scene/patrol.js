@@ -1,8 +1,8 @@
 // The idle stroll: left alone for 30 s, Pemi strolls clockwise along the
 // screen edge with the window's centre on the border, one lap a minute; in
 // "motion" focus the same lap runs all the time, a minute or an hour a lap.
-// The frame loop asks the gate on every animation frame and steps the stroll
-// on every rendered one.
+// The frame loop asks the gate on every animation frame, ends the stroll when
+// the gate is shut and steps it on every rendered frame while it is open.
 
 import { RM } from './modes.js';
 import { uiOpen, FOCUS, LAP_PACE } from './mood.js';
@@ -23,8 +23,8 @@ export let patrolP = null;
 const tp = { x: 0, y: 0 };
 const ahead = { x: 0, y: 0 };
 
-export function strolling(now, idleMs, bubbleShown, pageHidden) {
-  const open =
+export function strollGateOpen(now, idleMs, bubbleShown, pageHidden) {
+  return (
     Boolean(shellWin) &&
     !RM &&
     !frozen &&
@@ -35,12 +35,11 @@ export function strolling(now, idleMs, bubbleShown, pageHidden) {
     !uiOpen &&
     (FOCUS === 'motion' || idleMs > PATROL_AFTER) &&
     !bubbleShown &&
-    now > nudgesPausedUntil;
-  // The next stroll starts again from the nearest point of its path.
-  if (!open) patrolP = null;
-  return open;
+    now > nudgesPausedUntil
+  );
 }
 
+// The next stroll starts again from the path's point nearest the window.
 export function resetPatrol() {
   patrolP = null;
 }
