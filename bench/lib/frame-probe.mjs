@@ -20,7 +20,7 @@ export function percentile(values, p) {
 }
 
 // The probe's record as a plain copy, from inside the page.
-export const READ_PROBE = 'return JSON.parse(JSON.stringify(window.__bench));';
+export const READ_PROBE = 'return JSON.parse(JSON.stringify(window.__frameProbe));';
 
 // What happened between two probe records `a` and `b` taken `ms` apart.
 export function between(a, b, ms) {

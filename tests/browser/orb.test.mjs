@@ -24,7 +24,7 @@ test('the first rendered frame already shows the stored skin', async () => {
   for (const [stored, skinName] of rows) {
     const storage = stored === undefined ? {} : { 'talvek:pet:skin': stored };
     const { page, errors, close } = await openPage({ storage, initScripts: [instrumentGL] });
-    await page.waitForFunction(() => window.__orbGL.renders > 0);
+    await page.waitForFunction(() => window.__frameProbe.renders > 0);
     const { firstFrame } = await glCounts(page);
     const kept = (await readStorage(page))['talvek:pet:skin'];
     await close();

@@ -194,7 +194,7 @@ export async function openPage(opts = {}) {
   if (opts.blockThree) await context.route('**/three.min.js', (route) => route.abort());
   if (opts.storage) await context.addInitScript(seedStorage, encodeSeed(opts.storage));
   if (opts.disableStorage) await context.addInitScript(disableStorage);
-  // A script is a function, or [function, argument].
+  // A script is a function, [function, argument] or { content } (script text).
   for (const script of opts.initScripts ?? []) await context.addInitScript(...[script].flat());
 
   const page = await context.newPage();

@@ -1,46 +1,10 @@
 import { advance } from './harness.mjs';
+import { PROBE } from '../../../bench/lib/frame-probe.mjs';
 
-// Test-side probe of the page's WebGL calls, installed before the page's
-// scripts: counts renders (each render clears the canvas once), face-texture
-// uploads (the 256 x 220 face canvas) and point draws by size. At the first
-// render it also notes the skin the scene shows.
-export function instrumentGL() {
-  // faceUploads: all of them; restingUploads: those made while the eyes were
-  // not blinking (a blink runs from the eyes' closing until they are nearly open).
-  const rec = { renders: 0, faceUploads: 0, restingUploads: 0, points: {}, firstFrame: null };
-  window.__orbGL = rec;
-  for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
-    const clear = proto.clear;
-    proto.clear = function (...args) {
-      if (rec.renders === 0) {
-        const S = window.__PEMI_DEBUG__?.S;
-        const u = S?.uniforms;
-        rec.firstFrame = S && {
-          skinName: S.skinName,
-          disp: u.uDisp.value, freq: u.uFreq.value, fuzz: u.uFuzz.value, glass: u.uGlass.value,
-          squash: S.squashGain, wobble: S.wobbleGain, morph: S.morphGain,
-        };
-      }
-      rec.renders++;
-      return clear.apply(this, args);
-    };
-    const texImage2D = proto.texImage2D;
-    proto.texImage2D = function (...args) {
-      const src = args[args.length - 1];
-      if (src instanceof HTMLCanvasElement && src.width === 256 && src.height === 220) {
-        rec.faceUploads++;
-        const face = window.__PEMI_DEBUG__?.S?.face;
-        if (face && face.openT === 1 && face.open >= 0.99) rec.restingUploads++;
-      }
-      return texImage2D.apply(this, args);
-    };
-    const drawArrays = proto.drawArrays;
-    proto.drawArrays = function (mode, first, count) {
-      if (mode === this.POINTS) rec.points[count] = (rec.points[count] ?? 0) + 1;
-      return drawArrays.call(this, mode, first, count);
-    };
-  }
-}
+// The frame probe the benchmarks use too, installed before the page's
+// scripts: renders (each render clears the canvas once), face-texture uploads,
+// point draws by size and the skin the first render showed.
+export const instrumentGL = { content: PROBE };
 
 // Lets a test hide and show the page as the browser would for a background tab.
 export function controllableVisibility() {
@@ -53,7 +17,18 @@ export function controllableVisibility() {
   };
 }
 
-export const glCounts = (page) => page.evaluate(() => ({ ...window.__orbGL }));
+// faceUploads: all of them; restingUploads: those made while the eyes were
+// not blinking.
+export const glCounts = (page) => page.evaluate(() => {
+  const probe = window.__frameProbe;
+  return {
+    renders: probe.renders,
+    firstFrame: probe.firstFrame,
+    points: { ...probe.points },
+    faceUploads: probe.faceUploads.length,
+    restingUploads: probe.faceUploads.filter((u) => u.blinking === false).length,
+  };
+});
 
 // Renders during `ms` of page time on the paused clock.
 export async function rendersDuring(page, ms) {
