@@ -4,7 +4,8 @@ import { shutdown, sceneState, screenshot } from './lib/harness.mjs';
 import { shellSetup, fakeShell } from './lib/fake-shell.mjs';
 import { readPng, pixel } from './lib/orb-pixels.mjs';
 import { stubShell, calls, openFromLauncher, finishTransitions } from './lib/chat-page.mjs';
-import { openSettings, observePemi, clickGear, card, cardOpen } from './lib/settings-page.mjs';
+import { openSettings, clickGear, card, cardOpen } from './lib/settings-page.mjs';
+import { observePemi } from './lib/pemi-calls.mjs';
 
 after(shutdown);
 

@@ -8,38 +8,32 @@
 
 import { openPage } from './harness.mjs';
 import { pauseClock } from './orb-gl.mjs';
+import { observePemi } from './pemi-calls.mjs';
 import { CHAT_PATH, chatRoute } from '../../fixtures/chat-service.mjs';
 
 // The page over http from 127.0.0.1, so the cloud chat is the same-origin route
 // answered by `chat`, on a paused clock (timers move only when a test moves them).
+// `window.__waits` collects the text of every waiting bubble that appears.
 export async function openChat({ chat, ...opts }) {
-  const opened = await openPage({ clock: true, ...opts, api: { [CHAT_PATH]: chatRoute(chat), ...opts.api } });
+  const opened = await openPage({
+    clock: true,
+    ...opts,
+    initScripts: [recordWaits, ...(opts.initScripts ?? [])],
+    api: { [CHAT_PATH]: chatRoute(chat), ...opts.api },
+  });
   await pauseClock(opened.page);
   await opened.page.clock.runFor(100); // the start's focus timer and a first frame
   return opened;
 }
 
-// Init script: records, in one list `window.__chatCalls`, the chat's calls into
-// the scene (say, setUiOpen, petChatWindow; a recording stand-in where the scene
-// has no such member) and, through stubShell, into the shell. `window.__waits`
-// collects the text of every waiting bubble that appears.
-export function observeChat() {
-  const calls = (window.__chatCalls ??= []);
-  let pemi;
-  Object.defineProperty(window, 'Pemi', {
-    configurable: true,
-    get: () => pemi,
-    set(value) {
-      pemi = value;
-      for (const name of ['say', 'setUiOpen', 'petChatWindow']) {
-        const real = value[name];
-        value[name] = (...args) => {
-          calls.push([name, ...args]);
-          return typeof real === 'function' ? real.apply(value, args) : undefined;
-        };
-      }
-    },
-  });
+// Init script with its argument: records, in one list `window.__chatCalls`, the
+// chat's calls into the scene (say, setUiOpen, petChatWindow; a recording
+// stand-in where the scene has no such member) and, through stubShell, into
+// the shell.
+export const observeChat = [observePemi, ['say', 'setUiOpen', 'petChatWindow']];
+
+// Init script: the text of every waiting bubble, in `window.__waits`.
+function recordWaits() {
   window.__waits = [];
   new MutationObserver((records) => {
     for (const r of records) {

@@ -1,6 +1,7 @@
 // Helpers for the settings card's browser tests.
 //
 //   const { page } = await openSettings({ query: '?pet', initScripts: [[observePemi, ['setFrozen']], stubShell] });
+//   (observePemi: pemi-calls.mjs; stubShell: chat-page.mjs)
 //   await clickGear(page);
 //   const shown = await card(page);   // what the card's controls show
 
@@ -13,28 +14,6 @@ export async function openSettings(opts = {}) {
   await pauseClock(opened.page);
   await opened.page.clock.runFor(100);
   return opened;
-}
-
-// Init script with an argument, the names of window.Pemi's members to record:
-// every call goes into `window.__chatCalls` (shared with stubShell, so the
-// order of scene and shell calls shows) and on to the real member, if any.
-export function observePemi(names) {
-  const calls = (window.__chatCalls ??= []);
-  let pemi;
-  Object.defineProperty(window, 'Pemi', {
-    configurable: true,
-    get: () => pemi,
-    set(value) {
-      pemi = value;
-      for (const name of names) {
-        const real = value[name];
-        value[name] = (...args) => {
-          calls.push([name, ...args]);
-          return typeof real === 'function' ? real.apply(value, args) : undefined;
-        };
-      }
-    },
-  });
 }
 
 // Clicks the gear as a user would: in the pet it shows only near activity, so
