@@ -13,6 +13,7 @@ BUILD_PACKAGES=(
   librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(
+  clang-format
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin
   fonts-noto-color-emoji

@@ -63,16 +63,19 @@ step "build" 1800 bash -c "
   cmake -S desktop -B '$BUILD_DIR' &&
   cmake --build '$BUILD_DIR' -j '$(nproc)'" || summary
 
-step "page lint" 300 bash -c "
+# The page's sources, then the C++ sources' formatting against .clang-format.
+step "lint" 300 bash -c "
   npx --no-install eslint web/src web/build.mjs &&
-  npx --no-install madge --circular --extensions js web/src"
+  npx --no-install madge --circular --extensions js web/src &&
+  git ls-files -z 'desktop/*.cpp' 'desktop/*.hpp' | xargs -0 -r clang-format --dry-run --Werror"
 step "shell unit tests" 300 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 60
-# The fuzz corpora, replayed once through the fuzz targets built with ASan and
-# UBSan (only the platform-neutral code; bench/fuzz/run.sh does the fuzzing).
-step "fuzz corpus replay" 1800 bash -c "
-  cmake -S desktop -B '$BUILD_DIR-replay' -DPEMI_SANITIZE=ON >/dev/null &&
-  cmake --build '$BUILD_DIR-replay' -j '$(nproc)' --target fuzz_replays &&
-  ctest --test-dir '$BUILD_DIR-replay' -L fuzz --output-on-failure --timeout 60"
+# The shell's unit tests once more, and the fuzz corpora replayed once through
+# the fuzz targets, built with ASan and UBSan (bench/fuzz/run.sh does the
+# fuzzing). The sanitizers slow the tests down, hence the longer limit each.
+step "sanitizer tests" 1800 bash -c "
+  cmake -S desktop -B '$BUILD_DIR-sanitize' -DPEMI_SANITIZE=ON >/dev/null &&
+  cmake --build '$BUILD_DIR-sanitize' -j '$(nproc)' --target pemi_tests fuzz_replays &&
+  ctest --test-dir '$BUILD_DIR-sanitize' --output-on-failure --timeout 120"
 step "page logic" 300 node --test --test-force-exit --test-timeout=60000 tests/web-unit/
 step "page in Chromium" 1800 "${NODE_TEST[@]}" --test-timeout=300000 tests/browser/
 step "real shell" 1800 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=300000 tests/shell/
