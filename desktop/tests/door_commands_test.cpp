@@ -89,8 +89,8 @@ std::string troff_text(const std::string& line) {
 TEST(DoorCommands, EachRowIsWhole) {
     for (const auto& command : door_commands()) {
         const std::string name(command.name);
-        EXPECT_TRUE(command.usage.starts_with(command.name)) << name;
         ASSERT_FALSE(command.help.empty()) << name;
+        EXPECT_TRUE(pemi_pet::usage_of(command).starts_with(command.name)) << name;
         for (const auto& entry : command.help) {
             EXPECT_TRUE(entry.synopsis.starts_with(command.name)) << name;
             EXPECT_FALSE(entry.summary.empty()) << name;

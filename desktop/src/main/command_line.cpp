@@ -32,7 +32,7 @@ core::Result<json> raw_request(std::string_view command, std::span<const std::st
     const auto* door = find_door_command(command);
     if (!door) return core::fail("unknown command " + std::string(command));
     PEMI_TRY(words, split_words(args, door->options));
-    if (auto usage = expect_positional(words, door->least_words, door->most_words, door->usage);
+    if (auto usage = expect_positional(words, door->least_words, door->most_words, usage_of(*door));
         !usage)
         return usage.error();
     json request{{"command", door->name}};

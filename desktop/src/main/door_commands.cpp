@@ -43,15 +43,14 @@ constexpr HelpEntry QUIT_HELP[] = {{"quit", "end Pemi; what it stored is kept"}}
 // Adding a command is a row here and, where it has one, its page member.
 constexpr DoorCommand DOOR_COMMANDS[] = {
     {.name = "feed",
-     .usage = "feed [--recovery N] [--source NAME] ...",
      .help = FEED_HELP,
+     .usage = "feed [--recovery N] [--source NAME] ...",
      .options = FEED_OPTIONS,
      .value = "record",
      .read = read_record,
      .check = feed_record,
      .carried_out_by = PageMember{"return Pemi.feed(JSON.parse(record));"}},
     {.name = "calendar",
-     .usage = "calendar FILE|-",
      .help = CALENDAR_HELP,
      .least_words = 1,
      .most_words = 1,
@@ -60,7 +59,6 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .check = calendar_events,
      .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"}},
     {.name = "gesture",
-     .usage = "gesture wave|thumbsup|peace",
      .help = GESTURE_HELP,
      .least_words = 1,
      .most_words = 1,
@@ -69,7 +67,6 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .check = gesture_name,
      .carried_out_by = PageMember{"return Pemi.onGesture(JSON.parse(name));"}},
     {.name = "say",
-     .usage = "say TEXT",
      .help = SAY_HELP,
      .least_words = 1,
      .most_words = 1,
@@ -79,7 +76,6 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .carried_out_by = PageMember{"return Pemi.say(JSON.parse(text));"}},
     // Without minutes the page chooses its default.
     {.name = "pause",
-     .usage = "pause [MINUTES]",
      .help = PAUSE_HELP,
      .most_words = 1,
      .value = "minutes",
@@ -89,26 +85,28 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .carried_out_by =
          PageMember{"return Pemi.pauseNudges(JSON.parse(minutes));", "return Pemi.pauseNudges();"}},
     {.name = "remind",
-     .usage = "remind",
      .help = REMIND_HELP,
      .carried_out_by = PageMember{"return Pemi.remindNow();"}},
     {.name = "look",
-     .usage = "look",
      .help = LOOK_HELP,
      .carried_out_by = PageMember{"return JSON.stringify(Pemi.getLook());"},
      .answer = Answer::prints_value},
     {.name = "reset",
-     .usage = "reset",
      .help = RESET_HELP,
      .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:reset'));"}},
     {.name = "quit",
-     .usage = "quit",
      .help = QUIT_HELP,
      .carried_out_by = ShellAction::quit,
      .answer = Answer::ends_app},
 };
 
 }  // namespace
+
+std::string_view usage_of(const DoorCommand& command) {
+    if (!command.usage.empty()) return command.usage;
+    const auto synopsis = command.help.front().synopsis;
+    return synopsis.substr(0, synopsis.find('\n'));
+}
 
 std::span<const DoorCommand> door_commands() { return DOOR_COMMANDS; }
 

@@ -46,9 +46,10 @@ using CheckValue = pemi::core::Result<nlohmann::json> (*)(const nlohmann::json& 
 // sender and the running pet check its request with it, --help shows it.
 struct DoorCommand {
     std::string_view name;
-    // After "usage: pemi-pet " when its words do not fit.
-    std::string_view usage;
     std::span<const HelpEntry> help;
+    // After "usage: pemi-pet " when its words do not fit; empty: the first
+    // line of its first form.
+    std::string_view usage = {};
     // Its options; each --NAME takes one value.
     std::span<const std::string_view> options = {};
     // How many positional words it takes.
@@ -63,6 +64,9 @@ struct DoorCommand {
     std::variant<PageMember, ShellAction> carried_out_by;
     Answer answer = Answer::none;
 };
+
+// What follows "usage: pemi-pet " for `command`.
+std::string_view usage_of(const DoorCommand& command);
 
 // In the order --help lists them.
 std::span<const DoorCommand> door_commands();
