@@ -91,7 +91,7 @@ void dispatch(std::string_view message, const Outline& seen, std::string_view la
     }
     for (const auto& [width, height] : window.resizes)
         expect(std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1 &&
-                   width <= 65536 && height <= 65536,
+                   width <= 4096 && height <= 4096,
                "window sizes stay in range");
     if (flag->load() != interactive)
         expect(sets_interactive(seen, flag->load()),

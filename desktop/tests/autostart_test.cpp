@@ -50,6 +50,7 @@ TEST(Autostart, TheProgramsPathIsQuotedAndEscapedForTheExecKey) {
         EXPECT_EQ(*exec, c.exec) << c.path;
     }
     EXPECT_FALSE(pemi_pet::exec_argument("/opt/a\nb/pemi-pet").ok());
+    EXPECT_FALSE(pemi_pet::exec_argument("").ok());
 }
 
 class AutostartFiles : public ::testing::Test {

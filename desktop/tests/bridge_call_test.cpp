@@ -91,6 +91,10 @@ TEST(BridgeCall, SizesArePositiveAndBounded) {
         {{{"width", 0}, {"height", 140}}, false},
         {{{"width", -5}, {"height", 140}}, false},
         {{{"width", 1e12}, {"height", 140}}, false},
+        // At most 4096 logical pixels, far below what X11 and the web view take.
+        {{{"width", 4096}, {"height", 4096}}, true},
+        {{{"width", 4096.5}, {"height", 140}}, false},
+        {{{"width", 380}, {"height", 65536}}, false},
         {{{"width", "380"}, {"height", 560}}, false},
         {{{"height", 560}}, false},
     };

@@ -56,6 +56,13 @@ TEST(DoorRequest, ARequestThatIsNotValidIsRefusedWithItsReason) {
          "the text must not hold a NUL character"},
         {"{\"command\": \"pause\", \"minutes\": \"30\"}", "the minutes must be a number"},
         {std::string(pemi_pet::MAX_REQUEST_BYTES + 1, ' '), "the request is too large"},
+        // Values nested deeper than any request's are refused whole, even
+        // where the check would drop them.
+        {R"({"command": "feed", "record": {"note": )" + std::string(20, '[') +
+             std::string(20, ']') + "}}",
+         "the request nests too deeply"},
+        {std::string(500000, '[') + std::string(500000, ']'), "the request nests too deeply"},
+        {std::string(1000000, '['), "the request is not valid JSON"},
     };
     for (const auto& c : cases) {
         const auto parsed = pemi_pet::parse_request(c.text);

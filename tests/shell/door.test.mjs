@@ -1,7 +1,8 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
+import process from 'node:process';
 import path from 'node:path';
 import { LOOPBACK_BINARY, PET_BINARY } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
@@ -191,3 +192,56 @@ test('reset puts a moved, pinned, chat-sized pet back bottom-right, unpinned, at
     assert.deepEqual([back.width, back.height], [360, 420]);
     assert.equal((await pet.execute('return window.Pemi.getLook()')).frozen, false);
   }));
+
+// The processes below `pid` whose command line names `program`.
+async function descendantsRunning(pid, program) {
+  const parents = new Map();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => '');
+    // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+    const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    if (ppid) parents.set(Number(entry), ppid);
+  }
+  const below = (candidate) => {
+    for (let up = parents.get(candidate); up; up = parents.get(up)) if (up === pid) return true;
+    return false;
+  };
+  const found = [];
+  for (const candidate of parents.keys()) {
+    if (!below(candidate)) continue;
+    const command = await readFile(`/proc/${candidate}/cmdline`, 'utf8').catch(() => '');
+    if (command.includes(program)) found.push(candidate);
+  }
+  return found;
+}
+
+test('a request the pet could not carry out exits 1 with the reason, never 0', async () => {
+  const xsession = await XSession.start({ compositor: false });
+  const home = await storageHome();
+  const pet = xsession.spawn(PET_BINARY, [], { env: home.env });
+  const door = (args) => runDoor(xsession, args, { binary: PET_BINARY });
+  try {
+    await waitFor('the pet to answer', async () => (await door(['look'])).code === 0);
+    const webProcesses = await descendantsRunning(pet.pid, 'WebKitWebProcess');
+    assert.ok(webProcesses.length > 0, 'the page has a web process');
+    for (const pid of webProcesses) process.kill(pid, 'SIGKILL');
+    await waitFor('the web process to be gone', async () => (await descendantsRunning(pet.pid, 'WebKitWebProcess'))
+      .every((pid) => !webProcesses.includes(pid)));
+
+    // Whatever the pet then does with the page, a look either prints it or fails.
+    const answer = await door(['look']);
+    if (answer.code === 0) {
+      assert.notEqual(answer.stdout, '', `a look that exits 0 prints the look, not: ${answer.stderr}`);
+      assert.equal(typeof JSON.parse(answer.stdout).recovery, 'number');
+    } else {
+      assert.equal(answer.code, 1);
+      assert.equal(answer.stdout, '');
+      assert.match(answer.stderr, /^pemi-pet: .+\n$/);
+    }
+  } finally {
+    if (pet.exitCode === null) pet.kill('SIGKILL');
+    await xsession.close();
+    await home.remove();
+  }
+});

@@ -59,3 +59,32 @@ test('quit with no pet running says so and fails', async () => {
     await xsession.close();
   }
 });
+
+test('SIGHUP ends the pet with status 0, unless it was started under nohup', async () => {
+  const xsession = await XSession.start({ compositor: false });
+  const home = await storageHome();
+  const answers = () => waitFor('the pet to answer', async () => (await door(xsession, ['look'])).code === 0);
+  try {
+    const pet = xsession.spawn(PET_BINARY, [], { env: home.env });
+    const ended = once(pet, 'exit');
+    await answers();
+    pet.kill('SIGHUP');
+    const [code, signal] = await ended;
+    assert.deepEqual({ code, signal }, { code: 0, signal: null });
+
+    // nohup starts it with SIGHUP ignored: the closing terminal is no reason to go.
+    const kept = xsession.spawn('nohup', [PET_BINARY], { env: home.env });
+    const keptEnded = once(kept, 'exit');
+    await answers();
+    kept.kill('SIGHUP');
+    // The signal is on its way to the main loop before this request is.
+    assert.equal((await door(xsession, ['look'])).code, 0, 'still answers after SIGHUP');
+    assert.equal(kept.exitCode, null);
+    assert.equal((await door(xsession, ['quit'])).code, 0);
+    const [keptCode, keptSignal] = await keptEnded;
+    assert.deepEqual({ code: keptCode, signal: keptSignal }, { code: 0, signal: null });
+  } finally {
+    await xsession.close();
+    await home.remove();
+  }
+});

@@ -3,33 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "core/shallow_json.hpp"
+
 namespace pemi::core {
 namespace {
 
 using nlohmann::json;
 
-// Larger than any desktop, small enough that the toolkit's int arithmetic holds.
-constexpr double MAX_LOGICAL_SIZE = 1 << 16;
-
-// The page's messages nest three levels deep. Copying a value recurses once
-// per level, so a deeper message could overflow the stack.
-constexpr int MAX_MESSAGE_DEPTH = 16;
-
-// The value of `message`, or discarded when it is not JSON or nests too deeply.
-json parse_shallow(std::string_view message) {
-    bool too_deep = false;
-    // Discarding every value from the first one too deep on keeps the
-    // parsed tree shallow; the message is rejected as a whole after.
-    json parsed = json::parse(
-        message,
-        [&too_deep](int depth, json::parse_event_t, json&) {
-            too_deep = too_deep || depth > MAX_MESSAGE_DEPTH;
-            return !too_deep;
-        },
-        false);
-    if (too_deep) return json(json::value_t::discarded);
-    return parsed;
-}
+// Far above the chat and the largest pet, far below what X11's 16-bit sizes
+// and the web view's backing store take.
+constexpr double MAX_LOGICAL_SIZE = 4096;
 
 Result<double> number_field(const json& args, const char* name) {
     const auto field = args.find(name);

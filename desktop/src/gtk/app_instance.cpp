@@ -69,6 +69,10 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
                         &backend);
         return 0;
     }
+    // Failed until the page answers: a call the page never answers, or one
+    // refused before this returns, is not reported as done. GIO applies the
+    // returned status after this handler, so it must be the one set.
+    g_application_command_line_set_exit_status(command_line, core::EXIT_FAILED);
     const auto& call = std::get<core::PageCall>(*action);
     call_page(backend, call,
               [&backend, waiting = keep(command_line),
@@ -80,8 +84,9 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
                   }
                   if (prints)
                       g_application_command_line_print(waiting.get(), "%s\n", value->c_str());
+                  g_application_command_line_set_exit_status(waiting.get(), 0);
               });
-    return 0;
+    return g_application_command_line_get_exit_status(command_line);
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {

@@ -14,8 +14,20 @@ void end_pet(BackendState& backend) {
     close_pet_window(backend);
 }
 
+namespace {
+
+// A pet started under nohup (or anything else that ignores SIGHUP) was asked
+// to outlive its terminal.
+bool ignored_since_start(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
 void end_pet_on_signals(BackendState& backend) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (signal == SIGHUP && ignored_since_start(signal)) continue;
         g_unix_signal_add(
             signal,
             [](gpointer data) -> gboolean {

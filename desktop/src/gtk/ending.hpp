@@ -10,7 +10,8 @@ struct BackendState;
 void end_pet(BackendState& backend);
 
 // SIGTERM, SIGINT and SIGHUP (the session ending, a terminal closing) end the
-// pet the same way instead of killing it.
+// pet the same way instead of killing it. A SIGHUP ignored since the start
+// (nohup) stays ignored.
 void end_pet_on_signals(BackendState& backend);
 
 }  // namespace pemi::gtk

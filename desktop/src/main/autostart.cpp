@@ -45,6 +45,7 @@ core::Result<fs::path> autostart_file(std::string_view config_home, std::string_
 }
 
 core::Result<std::string> exec_argument(std::string_view executable) {
+    if (executable.empty()) return core::fail("the program has no path");
     std::string quoted;
     bool needs_quotes = false;
     for (const char c : executable) {

@@ -19,8 +19,8 @@ pemi::core::Result<std::filesystem::path> autostart_file(std::string_view config
                                                          std::string_view bundle_identifier);
 
 // `executable` as one argument of a desktop entry's Exec key, quoted and
-// escaped as that key requires. A path holding a control character has no
-// such form.
+// escaped as that key requires. An empty path, or one holding a control
+// character, has no such form.
 pemi::core::Result<std::string> exec_argument(std::string_view executable);
 
 // The entry's text: a desktop entry that runs `executable` with no arguments.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -8,6 +7,7 @@
 #include <variant>
 
 #include "core/result.hpp"
+#include "main/door_words.hpp"
 
 namespace pemi_pet {
 
@@ -28,9 +28,6 @@ struct SetAutostart {
 };
 
 using Launch = std::variant<RunPet, ShowHelp, SendRequest, SetAutostart>;
-
-// Reads a file, or standard input for "-"; refuses more than MAX_INPUT_BYTES.
-using ReadInput = std::function<pemi::core::Result<std::string>(std::string_view path)>;
 
 // The arguments after the program name. Files are read (through `read_input`)
 // and every value is checked here, before anything reaches the pet.

@@ -11,9 +11,8 @@
 namespace pemi_pet {
 
 // A request travels from the command line to the running pet as JSON text:
-// {"command": NAME, ...}, with the members that command takes:
-//   feed {record}   calendar {events}   gesture {name}   say {text}
-//   pause {minutes?}   remind   look   reset   quit
+// {"command": NAME} and, for a command that takes one, its value under the
+// member its row in the door's table names (main/door_commands.cpp).
 // No valid request comes near this size.
 inline constexpr std::size_t MAX_REQUEST_BYTES = 8 * 1024 * 1024;
 
@@ -25,8 +24,8 @@ std::string request_text(const nlohmann::json& checked);
 // The running pet's side: reads and checks a request as another process sent it.
 pemi::core::Result<nlohmann::json> parse_request(std::string_view text);
 
-// What carries out a request: a page call, or (quit) ending the app. The
-// app's request handler.
+// What carries out a request: a call of its page member, or its shell action.
+// The app's request handler.
 pemi::core::Result<pemi::core::RequestAction> request_action_for(std::string_view text);
 
 // The request ends the running pet.

@@ -1,5 +1,6 @@
 #include "main/door_values.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -134,6 +135,24 @@ core::Result<json> calendar_events(const json& value) {
         events.push_back(std::move(event));
     }
     return events;
+}
+
+core::Result<json> gesture_name(const json& value) {
+    if (value.is_string() &&
+        std::ranges::find(GESTURES, value.get<std::string>()) != std::end(GESTURES))
+        return value;
+    return core::fail("the gesture must be wave, thumbsup or peace");
+}
+
+core::Result<json> spoken_text(const json& value) {
+    if (auto checked = check_text(value, "the text", Empty::refused); !checked)
+        return checked.error();
+    return value;
+}
+
+core::Result<json> pause_minutes(const json& value) {
+    if (!is_finite_number(value)) return core::fail("the minutes must be a number");
+    return value;
 }
 
 }  // namespace pemi_pet

@@ -43,4 +43,13 @@ pemi::core::Result<nlohmann::json> feed_record(const nlohmann::json& value);
 // events with those two members only.
 pemi::core::Result<nlohmann::json> calendar_events(const nlohmann::json& value);
 
+// A gesture: one of GESTURES.
+pemi::core::Result<nlohmann::json> gesture_name(const nlohmann::json& value);
+
+// A line to say: a text that is not empty.
+pemi::core::Result<nlohmann::json> spoken_text(const nlohmann::json& value);
+
+// A pause: a finite number of minutes.
+pemi::core::Result<nlohmann::json> pause_minutes(const nlohmann::json& value);
+
 }  // namespace pemi_pet

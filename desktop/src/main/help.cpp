@@ -1,9 +1,18 @@
 #include "main/help.hpp"
 
+#include <string>
+
+#include "main/door_commands.hpp"
+
 namespace pemi_pet {
 
-std::string_view help_text() {
-    return R"(Usage: pemi-pet [--automation]
+namespace {
+
+constexpr std::string_view INDENT = "  ";
+// Where a command's summary begins.
+constexpr std::size_t SUMMARY_COLUMN = 24;
+
+constexpr std::string_view BEFORE_COMMANDS = R"(Usage: pemi-pet [--automation]
        pemi-pet --autostart on|off
        pemi-pet COMMAND [ARGUMENTS]
 
@@ -11,23 +20,9 @@ Without a command, starts Pemi. When Pemi already runs on this desktop
 session, brings it to the front instead.
 
 Commands hand data to the Pemi that runs on this desktop session:
-  feed [--recovery N] [--source NAME] [--sleep N] [--hrv N] [--strain N]
-       [--steps N] [--rhr N] [--readiness N]
-                        feed wearable data (recovery 0 to 100)
-  feed --json FILE|-    feed a whole record, a JSON object, from a file or
-                        standard input
-  calendar FILE|-       feed calendar events: a JSON list of objects with
-                        "title" and "start" (a date text or milliseconds)
-  gesture wave|thumbsup|peace
-                        react to a hand gesture (peace pauses nudges)
-  say TEXT              speak a line
-  pause [MINUTES]       mute nudges and the stroll (default 90 minutes)
-  remind                say a nudge now
-  look                  print the current look as JSON
-  reset                 put the window back bottom-right, unpinned, at its
-                        default size
-  quit                  end Pemi; what it stored is kept
+)";
 
+constexpr std::string_view AFTER_COMMANDS = R"(
 Files and standard input may hold at most 1 MiB; a calendar at most 1000
 events. "--" ends the options, so a text may begin with a dash.
 
@@ -50,6 +45,45 @@ SIGTERM, SIGINT and SIGHUP end Pemi as quit does.
 Exit status: 0 done; 1 Pemi is not running or did not take the request;
 2 the command or its input is not valid.
 )";
+
+// Each line of `text` after the first starts at `column`.
+std::string indented(std::string_view text, std::size_t column) {
+    std::string lines;
+    for (const char c : text) {
+        lines += c;
+        if (c == '\n') lines.append(column, ' ');
+    }
+    return lines;
+}
+
+// "  synopsis    summary", the summary at its column, or on the next line when
+// the synopsis reaches it.
+std::string entry_lines(std::string_view command, const HelpEntry& entry) {
+    std::string lines(INDENT);
+    lines += indented(entry.synopsis, INDENT.size() + command.size() + 1);
+    const auto last_line = lines.size() - (lines.rfind('\n') + 1);
+    if (last_line + 2 <= SUMMARY_COLUMN) {
+        lines.append(SUMMARY_COLUMN - last_line, ' ');
+    } else {
+        lines += '\n';
+        lines.append(SUMMARY_COLUMN, ' ');
+    }
+    lines += indented(entry.summary, SUMMARY_COLUMN);
+    return lines + '\n';
+}
+
+std::string whole_help() {
+    std::string text(BEFORE_COMMANDS);
+    for (const auto& command : door_commands())
+        for (const auto& entry : command.help) text += entry_lines(command.name, entry);
+    return text += AFTER_COMMANDS;
+}
+
+}  // namespace
+
+std::string_view help_text() {
+    static const std::string text = whole_help();
+    return text;
 }
 
 }  // namespace pemi_pet

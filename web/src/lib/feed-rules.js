@@ -22,6 +22,8 @@ const GESTURES = new Map([
   ['peace', 'pause'],
 ]);
 
+export const GESTURE_NAMES = [...GESTURES.keys()];
+
 export function gestureReaction(name) {
   return GESTURES.get(name) ?? null;
 }

@@ -1,0 +1,118 @@
+#include "main/door_commands.hpp"
+
+#include <algorithm>
+
+#include "main/door_values.hpp"
+
+namespace pemi_pet {
+
+namespace {
+
+constexpr std::string_view FEED_OPTIONS[] = {"recovery", "source", "sleep",     "hrv", "strain",
+                                             "steps",    "rhr",    "readiness", "json"};
+
+constexpr HelpEntry FEED_HELP[] = {
+    {"feed [--recovery N] [--source NAME] [--sleep N] [--hrv N] [--strain N]\n"
+     "[--steps N] [--rhr N] [--readiness N]",
+     "feed wearable data (recovery 0 to 100)"},
+    {"feed --json FILE|-",
+     "feed a whole record, a JSON object, from a file or\n"
+     "standard input"},
+};
+constexpr HelpEntry CALENDAR_HELP[] = {
+    {"calendar FILE|-",
+     "feed calendar events: a JSON list of objects with\n"
+     "\"title\" and \"start\" (a date text or milliseconds)"},
+};
+constexpr HelpEntry GESTURE_HELP[] = {
+    {"gesture wave|thumbsup|peace", "react to a hand gesture (peace pauses nudges)"},
+};
+constexpr HelpEntry SAY_HELP[] = {{"say TEXT", "speak a line"}};
+constexpr HelpEntry PAUSE_HELP[] = {
+    {"pause [MINUTES]", "mute nudges and the stroll (default 90 minutes)"},
+};
+constexpr HelpEntry REMIND_HELP[] = {{"remind", "say a nudge now"}};
+constexpr HelpEntry LOOK_HELP[] = {{"look", "print the current look as JSON"}};
+constexpr HelpEntry RESET_HELP[] = {
+    {"reset",
+     "put the window back bottom-right, unpinned, at its\n"
+     "default size"},
+};
+constexpr HelpEntry QUIT_HELP[] = {{"quit", "end Pemi; what it stored is kept"}};
+
+// Adding a command is a row here and, where it has one, its page member.
+constexpr DoorCommand DOOR_COMMANDS[] = {
+    {.name = "feed",
+     .help = FEED_HELP,
+     .usage = "feed [--recovery N] [--source NAME] ...",
+     .options = FEED_OPTIONS,
+     .value = "record",
+     .read = read_record,
+     .check = feed_record,
+     .carried_out_by = PageMember{"return Pemi.feed(JSON.parse(record));"}},
+    {.name = "calendar",
+     .help = CALENDAR_HELP,
+     .least_words = 1,
+     .most_words = 1,
+     .value = "events",
+     .read = read_document_file,
+     .check = calendar_events,
+     .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"}},
+    {.name = "gesture",
+     .help = GESTURE_HELP,
+     .least_words = 1,
+     .most_words = 1,
+     .value = "name",
+     .read = read_word,
+     .check = gesture_name,
+     .carried_out_by = PageMember{"return Pemi.onGesture(JSON.parse(name));"}},
+    {.name = "say",
+     .help = SAY_HELP,
+     .least_words = 1,
+     .most_words = 1,
+     .value = "text",
+     .read = read_word,
+     .check = spoken_text,
+     .carried_out_by = PageMember{"return Pemi.say(JSON.parse(text));"}},
+    // Without minutes the page chooses its default.
+    {.name = "pause",
+     .help = PAUSE_HELP,
+     .most_words = 1,
+     .value = "minutes",
+     .read = read_minutes,
+     .check = pause_minutes,
+     .value_optional = true,
+     .carried_out_by =
+         PageMember{"return Pemi.pauseNudges(JSON.parse(minutes));", "return Pemi.pauseNudges();"}},
+    {.name = "remind",
+     .help = REMIND_HELP,
+     .carried_out_by = PageMember{"return Pemi.remindNow();"}},
+    {.name = "look",
+     .help = LOOK_HELP,
+     .carried_out_by = PageMember{"return JSON.stringify(Pemi.getLook());"},
+     .answer = Answer::prints_value},
+    {.name = "reset",
+     .help = RESET_HELP,
+     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:reset'));"}},
+    {.name = "quit",
+     .help = QUIT_HELP,
+     .carried_out_by = ShellAction::quit,
+     .answer = Answer::ends_app},
+};
+
+}  // namespace
+
+std::string_view usage_of(const DoorCommand& command) {
+    if (!command.usage.empty()) return command.usage;
+    const auto synopsis = command.help.front().synopsis;
+    return synopsis.substr(0, synopsis.find('\n'));
+}
+
+std::span<const DoorCommand> door_commands() { return DOOR_COMMANDS; }
+
+const DoorCommand* find_door_command(std::string_view name) {
+    const auto found = std::ranges::find(DOOR_COMMANDS, name, &DoorCommand::name);
+    return found == std::end(DOOR_COMMANDS) ? nullptr : &*found;
+}
+
+}  // namespace pemi_pet

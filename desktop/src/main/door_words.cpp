@@ -1,0 +1,92 @@
+#include "main/door_words.hpp"
+
+#include <algorithm>
+
+#include "main/door_values.hpp"
+
+namespace pemi_pet {
+
+using nlohmann::json;
+namespace core = pemi::core;
+
+namespace {
+
+std::string input_name(std::string_view path) {
+    return path == "-" ? std::string("standard input") : std::string(path);
+}
+
+core::Result<json> read_document(std::string_view path, const ReadInput& read_input) {
+    PEMI_TRY(text, read_input(path));
+    return parse_document(text, input_name(path));
+}
+
+}  // namespace
+
+core::Result<CommandWords> split_words(std::span<const std::string> args,
+                                       std::span<const std::string_view> known_options) {
+    CommandWords words;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || !arg.starts_with("--")) {
+            words.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+        if (std::ranges::find(known_options, name) == known_options.end())
+            return core::fail("unknown option " + arg.substr(0, equals));
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return core::fail("--" + name + " needs a value");
+        }
+        if (!words.options.emplace(name, std::move(value)).second)
+            return core::fail("--" + name + " is given twice");
+    }
+    return words;
+}
+
+WordsValue read_record(const CommandWords& words, const ReadInput& read_input) {
+    json record = json::object();
+    if (const auto file = words.options.find("json"); file != words.options.end()) {
+        if (words.options.size() > 1)
+            return core::fail("--json gives the whole record; it takes no other option");
+        PEMI_TRY(document, read_document(file->second, read_input));
+        record = std::move(document);
+    }
+    for (const auto& [name, value] : words.options) {
+        if (name == "json") continue;
+        if (name == "source") {
+            record[name] = value;
+            continue;
+        }
+        PEMI_TRY(number, parse_number(value, "--" + name));
+        record[name] = number;
+    }
+    return std::optional<json>(std::move(record));
+}
+
+WordsValue read_document_file(const CommandWords& words, const ReadInput& read_input) {
+    PEMI_TRY(document, read_document(words.positional.at(0), read_input));
+    return std::optional<json>(std::move(document));
+}
+
+WordsValue read_word(const CommandWords& words, const ReadInput&) {
+    return std::optional<json>(words.positional.at(0));
+}
+
+WordsValue read_minutes(const CommandWords& words, const ReadInput&) {
+    if (words.positional.empty()) return std::optional<json>();
+    PEMI_TRY(minutes, parse_number(words.positional[0], "MINUTES"));
+    return std::optional<json>(minutes);
+}
+
+}  // namespace pemi_pet
