@@ -17,7 +17,7 @@ import { moveWinBy, startFling, cancelWindowMotion } from './window-motion.js';
 import { toggleFrozen } from './pin.js';
 import { petW, applyWinSize } from './sizing.js';
 import {
-  movedBeyondTap, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
+  movedBeyondTap, tapPoint, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';
 
 // The orb's rest point in the scene plane, moved only by the in-canvas drag.
@@ -81,7 +81,10 @@ function onMove(e) {
   bump();
   pointerNDC(e);
   setGaze(ndc.x, ndc.y);
-  if (pressing && downPt && movedBeyondTap(downPt, e.clientX, e.clientY)) movedFar = true;
+  if (pressing && downPt) {
+    const at = tapPoint(e, inShell);
+    if (movedBeyondTap(downPt, at.x, at.y)) movedFar = true;
+  }
   if (winDragging && lastScreen) {
     const dx = e.screenX - lastScreen.x;
     const dy = e.screenY - lastScreen.y;
@@ -106,7 +109,7 @@ function onDown(e) {
   if (!hitsPemi()) return;
   pressing = true;
   movedFar = false;
-  downPt = { x: e.clientX, y: e.clientY };
+  downPt = tapPoint(e, inShell);
   if (inShell) {
     setWinDragging(true);
     cancelWindowMotion();
