@@ -120,6 +120,38 @@ test('a throw is capped at 90 px a frame, bounces back at 0.6 with a squish, and
   assert.deepEqual(afterDrop, dropped, 'a slow release neither throws nor, far from the edges, tucks');
 });
 
+test('a press taken away ends the drag: no poke, no throw, and a carried window eases into its tuck', async () => {
+  const takeAway = {
+    pointercancel: () => document.getElementById('scene').dispatchEvent(
+      new PointerEvent('pointercancel', { pointerId: 1, pointerType: 'mouse', bubbles: true })),
+    lostpointercapture: () => document.getElementById('scene').releasePointerCapture(1),
+  };
+  for (const [how, fn] of Object.entries(takeAway)) {
+    const { page, errors, close } = await petInShell();
+    await advance(page, 12000, 1000); // the greeting has come and gone
+    await page.evaluate(() => window.Pemi.say('Before the press.'));
+    // From the bottom-right tuck, quickly up and to the left: 100 px above
+    // the bottom edge, far from the others.
+    await pressAndMove(page, -300, -100, 6, 20);
+    const carried = await shellWindow(page);
+    await page.evaluate(fn);
+    await page.clock.runFor(50);
+    const ended = await S(page, ['winDragging', 'dragging']);
+    // The button is still down: the pointer goes on, and is released.
+    await page.mouse.move(PET.width / 2 - 200, PET.height / 2, { steps: 4 });
+    await page.mouse.up();
+    await advance(page, 1500, 1500);
+    const rest = await shellWindow(page);
+    const line = await page.evaluate(() => document.querySelector('#bubble .txt').textContent);
+    await close();
+    assert.deepEqual(errors, [], how);
+    assert.deepEqual(ended, { winDragging: false, dragging: false }, `${how}: the press is over`);
+    assert.equal(line, 'Before the press.', `${how}: no poke`);
+    assert.equal(rest.cx, carried.cx, `${how}: not thrown, and not carried on after the press ended`);
+    assert.ok(Math.abs(rest.cy - (1080 - 44)) <= 1, `${how}: tucked against the bottom edge: ${rest.cy}`);
+  }
+});
+
 test('a double-click pins: drags leave the window still, a tap pokes, and the pin is stored', async () => {
   const { page, close } = await petInShell();
   await page.mouse.dblclick(PET.width / 2, PET.height / 2);
