@@ -325,6 +325,51 @@ test('a lost window comes back: the monitor under it goes, or a reset asks for i
   assert.equal(look.frozen, false, 'a reset frees the pet');
 });
 
+test('a monitor change leaves a pinned pet where it is, tucks a tucked one against the new edges, brings back a lost one', async () => {
+  const BIG = { x: 0, y: 0, w: 2560, h: 1440 };
+  const BESIDE = { x: 2560, y: 0, w: 1280, h: 720 };
+  const rows = [
+    // name, carried by (from the bottom-right tuck), pinned, monitors after,
+    // expected centre after (null: where it was)
+    ['pinned in the corner', null, true, [BIG, BESIDE], [null, null]],
+    ['pinned mid-screen', [-900, -500], true, [BIG, BESIDE], [null, null]],
+    ['free mid-screen', [-900, -500], false, [BIG, BESIDE], [null, null]],
+    ['tucked bottom-right', null, false, [BIG, BESIDE], [2516, 1396]],
+    ['tucked against the right edge', [0, -536], false, [BIG], [2516, null]],
+    ['tucked bottom-right, the monitor smaller', null, false, [{ x: 0, y: 0, w: 1280, h: 720 }], [1236, 676]],
+    ['pinned, its monitor gone', [0, -536], true, [BESIDE], [3840 - 44, 720 - 44]],
+  ];
+  for (const [name, carry, pinned, after, centre] of rows) {
+    const { page, errors, close } = await petInShell();
+    if (carry) {
+      await pressAndMove(page, carry[0], carry[1], 10, 20);
+      // Still for a moment (a pixel back and forth), so the release only drops it.
+      for (let i = 0; i < 20; i++) {
+        await page.mouse.move(PET.width / 2 + carry[0] + (i % 2), PET.height / 2 + carry[1]);
+        await new Promise((r) => setTimeout(r, 40));
+      }
+      await page.mouse.up();
+      await advance(page, 1500, 1500);
+    }
+    if (pinned) await page.evaluate(() => window.Pemi.setFrozen(true));
+    const before = await shellWindow(page);
+    await page.evaluate((monitors) => {
+      window.__fakeShell.monitors = monitors;
+      window.dispatchEvent(new CustomEvent('pemi:monitors-changed'));
+    }, after);
+    await advance(page, 1000, 1000);
+    const now = await shellWindow(page);
+    const frozen = await page.evaluate(() => window.Pemi.getLook().frozen);
+    await close();
+    assert.deepEqual(errors, [], name);
+    assert.equal(frozen, pinned, name);
+    if (centre[0] === null) assert.deepEqual(now, before, `${name}: not moved at all`);
+    const [cx, cy] = [centre[0] ?? before.cx, centre[1] ?? before.cy];
+    assert.ok(Math.abs(now.cx - cx) <= 1 && Math.abs(now.cy - cy) <= 1,
+      `${name}: the centre is at ${now.cx},${now.cy} (was ${before.cx},${before.cy})`);
+  }
+});
+
 test('the page tells the shell what it draws: the bubble while a line is up, the whole window while a panel is open', async () => {
   const { page, errors, close } = await petInShell();
   try {

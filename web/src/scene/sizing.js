@@ -71,5 +71,6 @@ export function placeWindowAtBoot() {
 // Back to where a lost window belongs: on a present monitor, bottom-right, at
 // the chat size while the chat is open.
 export function bringBack() {
-  return shellRefresh().then(() => (chatWinPrevW === null ? petDockCorner() : keepChatOnMonitor()));
+  if (chatWinPrevW === null) petDockCorner();
+  else keepChatOnMonitor();
 }
