@@ -370,6 +370,34 @@ test('a monitor change leaves a pinned pet where it is, tucks a tucked one again
   }
 });
 
+test('a reset with the chat open folds the chat away, and its remembered width does not undo the reset', async () => {
+  const { page, errors, close } = await petInShell();
+  for (let i = 0; i < 3; i++) await page.keyboard.press('+');
+  await page.evaluate(() => document.getElementById('teachTab').click());
+  await advance(page, 100, 100);
+  const open = await shellWindow(page);
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('pemi:reset')));
+  await advance(page, 500, 100);
+  const reset = await shellWindow(page);
+  const chatClosed = await page.evaluate(() => document.getElementById('teach').classList.contains('closed'));
+  const interactive = await page.evaluate(() => window.__fakeShell.interactive.at(-1));
+  // The chat once more, opened and closed: the pet comes back at the reset's size.
+  await page.evaluate(() => document.getElementById('teachTab').click());
+  await advance(page, 100, 100);
+  await page.evaluate(() => document.getElementById('teachMin').click());
+  await advance(page, 500, 100);
+  const again = await shellWindow(page);
+  const stored = (await readStorage(page))['talvek:pet:size'];
+  await close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual([open.w, open.h], [380, 560], 'the chat size');
+  assert.equal(chatClosed, true, 'the chat folded away');
+  assert.equal(interactive, false, 'and the window is back to orb-only clicks');
+  assert.deepEqual([reset.w, reset.h, reset.cx, reset.cy], [360, 420, 1920 - 44, 1080 - 44]);
+  assert.deepEqual([again.w, again.h, again.cx, again.cy], [360, 420, 1920 - 44, 1080 - 44]);
+  assert.equal(stored, '360');
+});
+
 test('the page tells the shell what it draws: the bubble while a line is up, the whole window while a panel is open', async () => {
   const { page, errors, close } = await petInShell();
   try {

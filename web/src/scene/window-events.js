@@ -6,15 +6,14 @@ import { frozen, winPos, winSize, monBounds, monitors, shellScale, shellRefresh,
 import { setFrozen } from './pin.js';
 import { resetPatrol } from './patrol.js';
 import { bump } from './activity.js';
-import { applyWinSize, bringBack, chatWinPrevW, petDockCorner } from './sizing.js';
-import { PET_DEFAULT_W } from '../lib/pet-size.js';
+import { bringBack, chatWinPrevW, resetWinSize } from './sizing.js';
 import { centreOnAny, tuckedEdges, retuckTarget } from '../lib/window-geometry.js';
 
 export function installWindowEvents() {
   window.addEventListener('pemi:monitors-changed', onMonitorsChanged);
   window.addEventListener('pemi:reset', () => {
     if (frozen) setFrozen(false);
-    applyWinSize(PET_DEFAULT_W).then(petDockCorner);
+    resetWinSize();
   });
 }
 
