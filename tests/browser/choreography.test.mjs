@@ -135,10 +135,11 @@ test('a press taken away ends the drag: no poke, no throw, and a carried window 
     await pressAndMove(page, -300, -100, 6, 20);
     const carried = await shellWindow(page);
     await page.evaluate(fn);
+    // The button is still down: the pointer goes on (a lost capture is
+    // reported before the next pointer event at the latest), and is released.
+    await page.mouse.move(PET.width / 2 - 200, PET.height / 2, { steps: 4 });
     await page.clock.runFor(50);
     const ended = await S(page, ['winDragging', 'dragging']);
-    // The button is still down: the pointer goes on, and is released.
-    await page.mouse.move(PET.width / 2 - 200, PET.height / 2, { steps: 4 });
     await page.mouse.up();
     await advance(page, 1500, 1500);
     const rest = await shellWindow(page);
