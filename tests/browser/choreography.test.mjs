@@ -120,6 +120,39 @@ test('a throw is capped at 90 px a frame, bounces back at 0.6 with a squish, and
   assert.deepEqual(afterDrop, dropped, 'a slow release neither throws nor, far from the edges, tucks');
 });
 
+test('a press taken away ends the drag: no poke, no throw, and a carried window eases into its tuck', async () => {
+  const takeAway = {
+    pointercancel: () => document.getElementById('scene').dispatchEvent(
+      new PointerEvent('pointercancel', { pointerId: 1, pointerType: 'mouse', bubbles: true })),
+    lostpointercapture: () => document.getElementById('scene').releasePointerCapture(1),
+  };
+  for (const [how, fn] of Object.entries(takeAway)) {
+    const { page, errors, close } = await petInShell();
+    await advance(page, 12000, 1000); // the greeting has come and gone
+    await page.evaluate(() => window.Pemi.say('Before the press.'));
+    // From the bottom-right tuck, quickly up and to the left: 100 px above
+    // the bottom edge, far from the others.
+    await pressAndMove(page, -300, -100, 6, 20);
+    const carried = await shellWindow(page);
+    await page.evaluate(fn);
+    // The button is still down: the pointer goes on (a lost capture is
+    // reported before the next pointer event at the latest), and is released.
+    await page.mouse.move(PET.width / 2 - 200, PET.height / 2, { steps: 4 });
+    await page.clock.runFor(50);
+    const ended = await S(page, ['winDragging', 'dragging']);
+    await page.mouse.up();
+    await advance(page, 1500, 1500);
+    const rest = await shellWindow(page);
+    const line = await page.evaluate(() => document.querySelector('#bubble .txt').textContent);
+    await close();
+    assert.deepEqual(errors, [], how);
+    assert.deepEqual(ended, { winDragging: false, dragging: false }, `${how}: the press is over`);
+    assert.equal(line, 'Before the press.', `${how}: no poke`);
+    assert.equal(rest.cx, carried.cx, `${how}: not thrown, and not carried on after the press ended`);
+    assert.ok(Math.abs(rest.cy - (1080 - 44)) <= 1, `${how}: tucked against the bottom edge: ${rest.cy}`);
+  }
+});
+
 test('a double-click pins: drags leave the window still, a tap pokes, and the pin is stored', async () => {
   const { page, close } = await petInShell();
   await page.mouse.dblclick(PET.width / 2, PET.height / 2);
@@ -291,6 +324,79 @@ test('a lost window comes back: the monitor under it goes, or a reset asks for i
   assert.deepEqual([back.cx, back.cy], [1920 - 44, 1080 - 44], 'tucked on the monitor that is left, pinned or not');
   assert.deepEqual([reset.w, reset.h, reset.cx, reset.cy], [360, 420, 1920 - 44, 1080 - 44]);
   assert.equal(look.frozen, false, 'a reset frees the pet');
+});
+
+test('a monitor change leaves a pinned pet where it is, tucks a tucked one against the new edges, brings back a lost one', async () => {
+  const BIG = { x: 0, y: 0, w: 2560, h: 1440 };
+  const BESIDE = { x: 2560, y: 0, w: 1280, h: 720 };
+  const rows = [
+    // name, carried by (from the bottom-right tuck), pinned, monitors after,
+    // expected centre after (null: where it was)
+    ['pinned in the corner', null, true, [BIG, BESIDE], [null, null]],
+    ['pinned mid-screen', [-900, -500], true, [BIG, BESIDE], [null, null]],
+    ['free mid-screen', [-900, -500], false, [BIG, BESIDE], [null, null]],
+    ['tucked bottom-right', null, false, [BIG, BESIDE], [2516, 1396]],
+    ['tucked against the right edge', [0, -536], false, [BIG], [2516, null]],
+    ['tucked bottom-right, the monitor smaller', null, false, [{ x: 0, y: 0, w: 1280, h: 720 }], [1236, 676]],
+    ['pinned, its monitor gone', [0, -536], true, [BESIDE], [3840 - 44, 720 - 44]],
+  ];
+  for (const [name, carry, pinned, after, centre] of rows) {
+    const { page, errors, close } = await petInShell();
+    if (carry) {
+      await pressAndMove(page, carry[0], carry[1], 10, 20);
+      // Still for a moment (a pixel back and forth), so the release only drops it.
+      for (let i = 0; i < 20; i++) {
+        await page.mouse.move(PET.width / 2 + carry[0] + (i % 2), PET.height / 2 + carry[1]);
+        await new Promise((r) => setTimeout(r, 40));
+      }
+      await page.mouse.up();
+      await advance(page, 1500, 1500);
+    }
+    if (pinned) await page.evaluate(() => window.Pemi.setFrozen(true));
+    const before = await shellWindow(page);
+    await page.evaluate((monitors) => {
+      window.__fakeShell.monitors = monitors;
+      window.dispatchEvent(new CustomEvent('pemi:monitors-changed'));
+    }, after);
+    await advance(page, 1000, 1000);
+    const now = await shellWindow(page);
+    const frozen = await page.evaluate(() => window.Pemi.getLook().frozen);
+    await close();
+    assert.deepEqual(errors, [], name);
+    assert.equal(frozen, pinned, name);
+    if (centre[0] === null) assert.deepEqual(now, before, `${name}: not moved at all`);
+    const [cx, cy] = [centre[0] ?? before.cx, centre[1] ?? before.cy];
+    assert.ok(Math.abs(now.cx - cx) <= 1 && Math.abs(now.cy - cy) <= 1,
+      `${name}: the centre is at ${now.cx},${now.cy} (was ${before.cx},${before.cy})`);
+  }
+});
+
+test('a reset with the chat open folds the chat away, and its remembered width does not undo the reset', async () => {
+  const { page, errors, close } = await petInShell();
+  for (let i = 0; i < 3; i++) await page.keyboard.press('+');
+  await page.evaluate(() => document.getElementById('teachTab').click());
+  await advance(page, 100, 100);
+  const open = await shellWindow(page);
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('pemi:reset')));
+  await advance(page, 500, 100);
+  const reset = await shellWindow(page);
+  const chatClosed = await page.evaluate(() => document.getElementById('teach').classList.contains('closed'));
+  const interactive = await page.evaluate(() => window.__fakeShell.interactive.at(-1));
+  // The chat once more, opened and closed: the pet comes back at the reset's size.
+  await page.evaluate(() => document.getElementById('teachTab').click());
+  await advance(page, 100, 100);
+  await page.evaluate(() => document.getElementById('teachMin').click());
+  await advance(page, 500, 100);
+  const again = await shellWindow(page);
+  const stored = (await readStorage(page))['talvek:pet:size'];
+  await close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual([open.w, open.h], [380, 560], 'the chat size');
+  assert.equal(chatClosed, true, 'the chat folded away');
+  assert.equal(interactive, false, 'and the window is back to orb-only clicks');
+  assert.deepEqual([reset.w, reset.h, reset.cx, reset.cy], [360, 420, 1920 - 44, 1080 - 44]);
+  assert.deepEqual([again.w, again.h, again.cx, again.cy], [360, 420, 1920 - 44, 1080 - 44]);
+  assert.equal(stored, '360');
 });
 
 test('the page tells the shell what it draws: the bubble while a line is up, the whole window while a panel is open', async () => {

@@ -67,6 +67,30 @@ test('a gentle release near the right edge tucks into it', () => withPet({}, asy
   assert.equal(centreOf(rest).y, c.y, 'at the same height');
 }));
 
+test('a slow drag, a pixel at a time, moves the window all the way and, let go near an edge, tucks without a poke',
+  () => withPet({}, async ({ xsession, pet, id }) => {
+    const bubble = () => pet.execute(`return { shown: document.getElementById('bubble').classList.contains('show'),
+      said: window.__said.length };`);
+    // The start greeting comes and goes first, so a line after the drag would be a poke's.
+    await waitFor('the greeting', async () => (await bubble()).shown || (await bubble()).said > 0);
+    await waitFor('the greeting to end', async () => !(await bubble()).shown, { limitMs: 15000 });
+    const start = centreOf(await restingGeometry(xsession, id));
+    await dragOrb(xsession, id, gently(line(SCREEN.width - 300 - start.x, 400 - start.y, 10)), { stepMs: 60 });
+    const from = await restingGeometry(xsession, id);
+    const before = await bubble();
+
+    // 200 px to the right, one pixel a step: the window keeps up with the
+    // pointer, which hardly moves inside it.
+    const held = await dragOrb(xsession, id, line(200, 0, 200), { stepMs: 25 });
+    assert.deepEqual([held.x - from.x, held.y - from.y], [200, 0], 'the window followed the whole way');
+    // Let go 100 px from the right edge: it tucks into it.
+    const rest = await restingGeometry(xsession, id);
+    await sleep(500);
+    const after = await bubble();
+    assert.ok(Math.abs(centreOf(rest).x - (SCREEN.width - INSET)) <= 1, `tucked: ${JSON.stringify(rest)}`);
+    assert.deepEqual(after, before, 'no poke and no bubble');
+  }));
+
 test('a double-click pins: drags leave the window still, a tap still pokes, and the pin survives a restart', async () => {
   const home = await storageHome();
   try {

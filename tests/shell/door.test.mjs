@@ -4,7 +4,7 @@ import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
-import { LOOPBACK_BINARY, PET_BINARY } from './lib/xsession.mjs';
+import { LOOPBACK_BINARY, PET_BINARY, sleep, artifactPath } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { withPet, dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
@@ -245,3 +245,59 @@ test('a request the pet could not carry out exits 1 with the reason, never 0', a
     await home.remove();
   }
 });
+
+test('reset with the chat open folds the chat away; closing a later chat keeps the default size', () =>
+  withPet({}, async ({ xsession, pet, id }) => {
+    await pet.execute(`for (let i = 0; i < 3; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key: '+' }));`);
+    await waitFor('the larger pet', async () => (await restingGeometry(xsession, id)).width === 432);
+    await pet.execute("document.getElementById('teachTab').click();");
+    await waitFor('the chat size', async () => (await restingGeometry(xsession, id)).width === 380);
+
+    const answer = await runDoor(xsession, ['reset'], { binary: PET_BINARY });
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    const back = await arrivedAt(xsession, id, { x: SCREEN.width - INSET, y: SCREEN.height - INSET });
+    assert.deepEqual([back.width, back.height], [360, 420]);
+    assert.equal(await pet.execute("return document.getElementById('teach').classList.contains('closed');"), true,
+      'the chat folded away');
+
+    await pet.execute("document.getElementById('teachTab').click();");
+    await waitFor('the chat size again', async () => (await restingGeometry(xsession, id)).width === 380);
+    await pet.execute("document.getElementById('teachMin').click();");
+    const again = await arrivedAt(xsession, id, { x: SCREEN.width - INSET, y: SCREEN.height - INSET });
+    assert.deepEqual([again.width, again.height], [360, 420], 'the reset is not undone');
+  }));
+
+test('a long line said while tucked on a small screen wraps inside it, 8 px from its edge, every word shown', () =>
+  withPet({}, async ({ xsession, pet, id }) => {
+    const g = await restingGeometry(xsession, id);
+    // The start greeting comes and goes first, so it cannot replace the line.
+    const shown = () => pet.execute(`const el = document.getElementById('bubble');
+      return el.classList.contains('show') && getComputedStyle(el).opacity === '1' && el.style.left !== '';`);
+    await waitFor('the greeting', shown);
+    await waitFor('the greeting to end', async () => !(await shown()), { limitMs: 15000 });
+    const text = 'This is a fairly long line to see where the bubble goes when the pet is tucked.';
+    const answer = await runDoor(xsession, ['say', text], { binary: PET_BINARY });
+    assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
+    await waitFor('the line placed and faded in', shown);
+    await sleep(400); // the entrance's scale and the compositor's next paint
+    const b = await pet.execute(`
+      const el = document.getElementById('bubble');
+      const txt = el.querySelector('.txt');
+      const range = document.createRange();
+      range.selectNodeContents(txt);
+      const lines = [...range.getClientRects()].map((r) => ({ left: r.left, right: r.right }));
+      return { shown: el.classList.contains('show'), text: txt.textContent, lines,
+               left: el.offsetLeft, width: el.offsetWidth,
+               cut: txt.scrollWidth > txt.clientWidth || el.scrollWidth > el.clientWidth };`);
+    await xsession.screenshot(artifactPath('shell-long-line-tucked.png'));
+    assert.equal(b.shown, true);
+    assert.equal(b.text, text);
+    assert.ok(Math.abs(g.x + b.left + b.width - (SCREEN.width - 8)) <= 1,
+      `the bubble's right edge 8 px inside the screen's: ${g.x + b.left + b.width}`);
+    assert.ok(g.x + b.left >= 8, `and its left edge on screen: ${g.x + b.left}`);
+    assert.equal(b.cut, false, 'nothing overflows the bubble');
+    assert.ok(b.lines.length >= 2, `the line wraps: ${JSON.stringify(b.lines)}`);
+    for (const r of b.lines) {
+      assert.ok(g.x + r.right <= SCREEN.width - 8 && r.left >= b.left, `every word inside the bubble and the screen: ${JSON.stringify(r)}`);
+    }
+  }));

@@ -67,3 +67,58 @@ test('on the second monitor the tuck, the chat size and the stroll keep to its e
       await home.remove();
     }
   });
+
+test('a monitor plugged in or resized leaves a pinned pet where it is and tucks a tucked one at the new edge; unplugged, it comes back',
+  { skip: process.getuid?.() !== 0 && 'Xorg with the dummy driver needs root' }, async () => {
+    const SMALL = { width: 1280, height: 720, x: 0, y: 0 };
+    const xsession = await XSession.start({ monitors: [MAIN, null] });
+    const home = await storageHome();
+    let pet;
+    // Still for two seconds: no mover touched it.
+    const stillAt = async (id, g, what) => {
+      await sleep(2000);
+      assert.deepEqual(await xsession.geometry(id), g, what);
+    };
+    try {
+      pet = await openPet(xsession, { env: home.env });
+      const id = await petWindowId(xsession);
+      await arrivedAt(xsession, id, { x: MAIN.width - INSET, y: MAIN.height - INSET });
+
+      // Pinned in the middle of the screen: a monitor plugged in beside it,
+      // then its own monitor's resolution lowered, move it not at all.
+      const from = centreOf(await xsession.geometry(id));
+      await dragOrb(xsession, id, gently(line(800 - from.x, 400 - from.y, 12)), { stepMs: 60 });
+      await pet.execute('window.Pemi.setFrozen(true);');
+      const pinned = await xsession.geometry(id);
+      await xsession.setMonitors([MAIN, SIDE]);
+      await stillAt(id, pinned, 'a monitor plugged in');
+      await xsession.setMonitors([SMALL, { ...SIDE, x: SMALL.width }]);
+      await stillAt(id, pinned, 'its monitor\'s resolution lowered');
+
+      // Free, and tucked against the right edge halfway down: the resolution
+      // raised again, it tucks against the new right edge at the same height.
+      await pet.execute('window.Pemi.setFrozen(false);');
+      const c = centreOf(pinned);
+      await dragOrb(xsession, id, gently(line(SMALL.width - 80 - c.x, 0, 10)), { stepMs: 60 });
+      // A tuck eases until it is within a pixel of its target.
+      let tucked;
+      await waitFor('the tuck against the right edge', async () => {
+        tucked = centreOf(await xsession.geometry(id));
+        return Math.abs(tucked.x - (SMALL.width - INSET)) <= 1 && tucked.y === c.y;
+      }).catch((error) => {
+        throw new Error(`${error.message}: the centre is at ${JSON.stringify(tucked)}`);
+      });
+      await xsession.setMonitors([MAIN, SIDE]);
+      await arrivedAt(xsession, id, { x: MAIN.width - INSET, y: c.y });
+      await xsession.screenshot(artifactPath('two-monitors-retucked.png'));
+
+      // Its monitor unplugged: it comes back on the one that is left (which
+      // xrandr moves to the origin, as the only monitor).
+      await xsession.setMonitors([null, { ...SIDE, x: 0, y: 0 }]);
+      await arrivedAt(xsession, id, { x: SIDE.width - INSET, y: SIDE.height - INSET });
+    } finally {
+      if (pet) await closePet(xsession, pet).catch(() => {});
+      await xsession.close();
+      await home.remove();
+    }
+  });

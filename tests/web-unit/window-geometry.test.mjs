@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   centreOnMonitor, tuckTarget, cornerTarget, throwVelocity, throwStep, chatOnMonitor, monitorUnder,
+  tuckedEdges, retuckTarget, centreOnAny,
 } from '../../web/src/lib/window-geometry.js';
 
 const MON = { x: 0, y: 0, w: 1920, h: 1080 };
@@ -83,4 +84,37 @@ test('a dragged centre moves onto the monitor that holds it, else stays on the n
   ];
   for (const [[cx, cy], current, want] of rows) assert.equal(monitorUnder(cx, cy, current, monitors), want, `${cx},${cy}`);
   assert.equal(monitorUnder(5000, 0, MON, []), MON, 'without a list of monitors, the current one');
+});
+
+test('after a monitor change a tucked window tucks again against the same edges; only a centre on no monitor is lost', () => {
+  const centreAt = (cx, cy) => ({ x: cx - 180, y: cy - 210 });
+  const BIG = { x: 0, y: 0, w: 2560, h: 1440 };
+  const rows = [
+    // centre before, scale, edges it was tucked against, its centre after MON became BIG
+    [[1876, 1036], 1, { x: 'right', y: 'bottom' }, [2516, 1396]],
+    [[1876, 500], 1, { x: 'right', y: null }, [2516, 500]],
+    [[44, 44], 1, { x: 'left', y: 'top' }, [44, 44]],
+    [[700, 1035], 1, { x: null, y: 'bottom' }, [700, 1396]], // a tuck's easing stops within a pixel
+    [[1832, 992], 2, { x: 'right', y: 'bottom' }, [2472, 1352]],
+    [[960, 540], 1, null, null],
+    [[1876, 1030], 1, { x: 'right', y: null }, [2516, 1030]],
+    [[1880, 1040], 1, null, null], // 4 px off a tuck is a window put there, not tucked
+  ];
+  for (const [[cx, cy], scale, edges, after] of rows) {
+    const name = `${cx},${cy} at ${scale}`;
+    assert.deepEqual(tuckedEdges(centreAt(cx, cy), PET, MON, scale), edges, name);
+    if (edges) assert.deepEqual(retuckTarget(centreAt(cx, cy), PET, BIG, scale, edges), centreAt(...after), name);
+  }
+  // Tucked right on a monitor that shrank below it: kept on the monitor.
+  assert.deepEqual(retuckTarget(centreAt(1876, 1036), PET, { x: 0, y: 0, w: 1280, h: 720 }, 1, { x: 'right', y: null }),
+    centreAt(1236, 720));
+
+  const onAny = [
+    [[1876, 1036], [MON], true],
+    [[1920, 1080], [MON], true], // on the edge itself
+    [[2200, 400], [MON], false],
+    [[2200, 400], [MON, SIDE], true],
+    [[2200, 100], [MON, SIDE], false], // above the second monitor, beside the first
+  ];
+  for (const [[cx, cy], monitors, on] of onAny) assert.equal(centreOnAny(centreAt(cx, cy), PET, monitors), on, `${cx},${cy}`);
 });

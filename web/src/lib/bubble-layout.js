@@ -26,6 +26,14 @@ export function visibleRect(iw, ih, shell) {
   return rect;
 }
 
+// As wide as the stylesheet allows (`cssMax`), but never wider than the
+// visible rectangle, so a long line wraps inside it instead of running off the
+// screen; whole pixels, so the easing of a moving window does not re-wrap it
+// every frame.
+export function bubbleMaxWidth(rect, cssMax) {
+  return Math.max(0, Math.floor(Math.min(cssMax, rect.right - rect.left)));
+}
+
 // Above the orb, or below it when there is no room above; centred on the orb, then pushed
 // inside the rectangle, the left and top edges winning when the bubble is too big.
 export function bubblePosition({ cx, orbTop, orbBot, bw, bh, rect }) {

@@ -8,9 +8,16 @@ export const KEY_SIZE_STEP = 24;
 
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
-// Manhattan distance in client pixels; up to 6 px is still a tap.
+// Manhattan distance; up to 6 px is still a tap.
 export function movedBeyondTap(down, x, y) {
   return Math.abs(x - down.x) + Math.abs(y - down.y) > TAP_PX;
+}
+
+// Where the tap rule measures a pointer event. In the shell the window follows
+// the pointer, so during a slow drag the pointer hardly moves inside it: there
+// the distance counts on the screen. In a browser it counts in the page.
+export function tapPoint(e, shell) {
+  return shell ? { x: e.screenX, y: e.screenY } : { x: e.clientX, y: e.clientY };
 }
 
 export function clampHome(x, y) {

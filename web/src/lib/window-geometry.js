@@ -12,6 +12,7 @@ export const FLING_BOUNCE = 0.6;
 export const FLING_STOP = 0.5;
 export const MENU_BAR = 30;
 export const CHAT_MARGIN = 10;
+const TUCKED_SLACK = 2;
 
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
@@ -42,6 +43,38 @@ export function tuckTarget(pos, size, mon, scale) {
   if (cy - mon.y < near) ty = mon.y + inset;
   else if (mon.y + mon.h - cy < near) ty = mon.y + mon.h - inset;
   return { x: tx - hw, y: ty - hh };
+}
+
+// The edges a window is tucked against: its centre DOCK_INSET inside them,
+// give or take the pixel a tuck's easing stops short. { x: 'left' | 'right' |
+// null, y: 'top' | 'bottom' | null }, or null when it is tucked nowhere.
+export function tuckedEdges(pos, size, mon, scale) {
+  const inset = DOCK_INSET * scale;
+  const cx = pos.x + size.w / 2;
+  const cy = pos.y + size.h / 2;
+  const at = (v, target) => Math.abs(v - target) <= TUCKED_SLACK;
+  let x = null;
+  if (at(cx, mon.x + inset)) x = 'left';
+  else if (at(cx, mon.x + mon.w - inset)) x = 'right';
+  let y = null;
+  if (at(cy, mon.y + inset)) y = 'top';
+  else if (at(cy, mon.y + mon.h - inset)) y = 'bottom';
+  return x || y ? { x, y } : null;
+}
+
+// The same tuck against the edges of a monitor that changed: the other axis
+// keeps its place, kept on the monitor.
+export function retuckTarget(pos, size, mon, scale, edges) {
+  const inset = DOCK_INSET * scale;
+  const hw = size.w / 2;
+  const hh = size.h / 2;
+  let cx = clamp(pos.x + hw, mon.x, mon.x + mon.w);
+  let cy = clamp(pos.y + hh, mon.y, mon.y + mon.h);
+  if (edges.x === 'left') cx = mon.x + inset;
+  else if (edges.x === 'right') cx = mon.x + mon.w - inset;
+  if (edges.y === 'top') cy = mon.y + inset;
+  else if (edges.y === 'bottom') cy = mon.y + mon.h - inset;
+  return { x: cx - hw, y: cy - hh };
 }
 
 // The bottom-right tuck: the centre DOCK_INSET in from the right and bottom edges.
@@ -96,6 +129,11 @@ export function chatOnMonitor(pos, size, mon, scale) {
 
 const holds = (m, x, y) => x >= m.x && x <= m.x + m.w && y >= m.y && y <= m.y + m.h;
 const distanceTo = (m, x, y) => Math.hypot(Math.max(m.x - x, 0, x - (m.x + m.w)), Math.max(m.y - y, 0, y - (m.y + m.h)));
+
+// Whether the window's centre lies on any of the monitors.
+export function centreOnAny(pos, size, monitors) {
+  return monitors.some((m) => holds(m, pos.x + size.w / 2, pos.y + size.h / 2));
+}
 
 // The monitor a dragged centre belongs on: the current one while it holds the
 // centre, else the one that does, else the nearest; so the orb can be carried

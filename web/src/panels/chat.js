@@ -173,6 +173,10 @@ export function startChat() {
   panel.addEventListener('contextmenu', (e) => e.stopPropagation());
   $('teachMin').addEventListener('click', () => setOpen(false));
   tab.addEventListener('click', () => setOpen(true));
+  // The command line's reset puts the pet back as it starts: the chat folds away.
+  window.addEventListener('pemi:reset', () => {
+    if (PET && isOpen()) setOpen(false);
+  });
 
   $('teachFootDomain').textContent = SERVICE_DOMAIN;
   installBrainSwitch({ chip: $('teachMode'), brains, refreshNote, serviceDomain: SERVICE_DOMAIN });

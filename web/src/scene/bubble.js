@@ -1,10 +1,10 @@
 // The speech bubble: one line at a time, placed every rendered frame above the
-// orb and kept on the visible part of the window.
+// orb and kept on the visible part of the window, no wider than that part.
 
 import { pet, R } from './body.js';
 import { camera } from './renderer.js';
 import { shellWin, winPos, monBounds, shellScale } from './window-cache.js';
-import { bubbleDuration, visibleRect, bubblePosition } from '../lib/bubble-layout.js';
+import { bubbleDuration, visibleRect, bubbleMaxWidth, bubblePosition } from '../lib/bubble-layout.js';
 
 // When the current line's time is over, on the page's monotonic clock. The
 // class `show` on the element tells whether a line is up.
@@ -14,12 +14,16 @@ export const bubbleBox = { x: 0, y: 0, w: 0, h: 0 };
 
 let el = null;
 let txt = null;
+// The stylesheet's maximum width, and the one last set on the element.
+let cssMaxW = Infinity;
+let maxW = null;
 let centre = null;
 let topPt = null;
 
 export function initBubble(THREE) {
   el = document.getElementById('bubble');
   txt = el.querySelector('.txt');
+  cssMaxW = parseFloat(getComputedStyle(el).maxWidth) || Infinity;
   centre = new THREE.Vector3();
   topPt = new THREE.Vector3();
 }
@@ -54,9 +58,15 @@ export function placeBubble(breath) {
   const orbTop = ((1 - topPt.y) / 2) * ih;
   const orbCy = ((1 - centre.y) / 2) * ih;
   const orbBot = orbCy + (orbCy - orbTop);
+  const rect = visibleRect(iw, ih, shellView());
+  const fit = bubbleMaxWidth(rect, cssMaxW);
+  if (fit !== maxW) {
+    maxW = fit;
+    el.style.maxWidth = fit + 'px';
+  }
   const bw = el.offsetWidth;
   const bh = el.offsetHeight;
-  const { left, top } = bubblePosition({ cx, orbTop, orbBot, bw, bh, rect: visibleRect(iw, ih, shellView()) });
+  const { left, top } = bubblePosition({ cx, orbTop, orbBot, bw, bh, rect });
   el.style.left = left + 'px';
   el.style.top = top + 'px';
   bubbleBox.x = left;

@@ -13,11 +13,11 @@ import { fetchBrief, scheduleFetch } from './brief.js';
 import { triggerPoke } from './poke.js';
 import { hideHint } from './hint.js';
 import { shellWin, shellRefresh } from './window-cache.js';
-import { moveWinBy, startFling, cancelWindowMotion } from './window-motion.js';
+import { moveWinBy, startFling, dockSnap, cancelWindowMotion } from './window-motion.js';
 import { toggleFrozen } from './pin.js';
 import { petW, applyWinSize } from './sizing.js';
 import {
-  movedBeyondTap, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
+  movedBeyondTap, tapPoint, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';
 
 // The orb's rest point in the scene plane, moved only by the in-canvas drag.
@@ -50,11 +50,13 @@ export function initPointer(THREE) {
 export function installPointerListeners() {
   window.addEventListener('pointermove', onMove);
   window.addEventListener('pointerup', onUp);
+  window.addEventListener('pointercancel', onCancel);
   window.addEventListener('wheel', onWheel, { passive: false });
   window.addEventListener('contextmenu', onContextMenu);
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('pointerdown', onDown);
   canvas.addEventListener('dblclick', onDoubleClick);
+  canvas.addEventListener('lostpointercapture', onCancel);
 }
 
 export function pointerNDC(e) {
@@ -81,7 +83,10 @@ function onMove(e) {
   bump();
   pointerNDC(e);
   setGaze(ndc.x, ndc.y);
-  if (pressing && downPt && movedBeyondTap(downPt, e.clientX, e.clientY)) movedFar = true;
+  if (pressing && downPt) {
+    const at = tapPoint(e, inShell);
+    if (movedBeyondTap(downPt, at.x, at.y)) movedFar = true;
+  }
   if (winDragging && lastScreen) {
     const dx = e.screenX - lastScreen.x;
     const dy = e.screenY - lastScreen.y;
@@ -106,7 +111,7 @@ function onDown(e) {
   if (!hitsPemi()) return;
   pressing = true;
   movedFar = false;
-  downPt = { x: e.clientX, y: e.clientY };
+  downPt = tapPoint(e, inShell);
   if (inShell) {
     setWinDragging(true);
     cancelWindowMotion();
@@ -129,18 +134,38 @@ function onDown(e) {
 
 function onUp() {
   if (winDragging) {
-    setWinDragging(false);
-    try {
-      canvas.releasePointerCapture(downId);
-    } catch {
-      // nothing was captured
-    }
-    downId = null;
+    endWindowDrag();
     if (movedFar) startFling(dragVel);
     else triggerPoke();
   } else if (pressing && !movedFar) {
     triggerPoke();
   }
+  endPress();
+}
+
+// The press was taken away (a window manager's grab, a touch gesture, a
+// locked screen): no poke and no throw; a window that was carried eases into
+// its tuck as after a gentle release. After a release the capture is already
+// gone and there is nothing left to end.
+function onCancel() {
+  if (winDragging) {
+    endWindowDrag();
+    if (movedFar) dockSnap();
+  }
+  endPress();
+}
+
+function endWindowDrag() {
+  setWinDragging(false);
+  try {
+    canvas.releasePointerCapture(downId);
+  } catch {
+    // nothing was captured
+  }
+  downId = null;
+}
+
+function endPress() {
   pressing = false;
   setDragging(false);
   downPt = null;

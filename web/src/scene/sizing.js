@@ -68,8 +68,17 @@ export function placeWindowAtBoot() {
   resizeWindow(petW, petHeight(petW)).then(petDockCorner);
 }
 
+// The command line's reset: the default size, tucked bottom-right. The chat's
+// remembered width is forgotten, so the chat closing (it folds away on the same
+// reset) cannot bring the old size back.
+export function resetWinSize() {
+  chatWinPrevW = null;
+  return applyWinSize(PET_DEFAULT_W).then(petDockCorner);
+}
+
 // Back to where a lost window belongs: on a present monitor, bottom-right, at
 // the chat size while the chat is open.
 export function bringBack() {
-  return shellRefresh().then(() => (chatWinPrevW === null ? petDockCorner() : keepChatOnMonitor()));
+  if (chatWinPrevW === null) petDockCorner();
+  else keepChatOnMonitor();
 }

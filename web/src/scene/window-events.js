@@ -2,23 +2,41 @@
 // was removed, or the layout or resolution changed), or the user asked for a
 // reset from the command line. Either way the pet must not stay lost.
 
-import { frozen } from './window-cache.js';
+import { frozen, winPos, winSize, monBounds, monitors, shellScale, shellRefresh, moveWinTo } from './window-cache.js';
 import { setFrozen } from './pin.js';
 import { resetPatrol } from './patrol.js';
 import { bump } from './activity.js';
-import { applyWinSize, bringBack, petDockCorner } from './sizing.js';
-import { PET_DEFAULT_W } from '../lib/pet-size.js';
+import { bringBack, chatWinPrevW, resetWinSize } from './sizing.js';
+import { centreOnAny, tuckedEdges, retuckTarget } from '../lib/window-geometry.js';
 
 export function installWindowEvents() {
-  // Back in its corner it rests: an idle stroll sets off again only after a
-  // while, from wherever the window then is.
-  window.addEventListener('pemi:monitors-changed', () => {
-    resetPatrol();
-    bump();
-    bringBack();
-  });
+  window.addEventListener('pemi:monitors-changed', onMonitorsChanged);
   window.addEventListener('pemi:reset', () => {
     if (frozen) setFrozen(false);
-    applyWinSize(PET_DEFAULT_W).then(petDockCorner);
+    resetWinSize();
+  });
+}
+
+// A monitor came or went, changed its resolution, or woke up. Only a window
+// whose centre is on no monitor is brought back to its corner; otherwise a
+// pinned pet stays exactly where it is, and a tucked one tucks again against
+// its monitor's edges, which may have moved. The stroll sets off afresh from
+// wherever the window then is. An open chat stays wholly on its monitor.
+function onMonitorsChanged() {
+  resetPatrol();
+  const edges = winPos && monBounds && chatWinPrevW === null ? tuckedEdges(winPos, winSize, monBounds, shellScale) : null;
+  shellRefresh().then(() => {
+    if (!winPos || !monBounds) return;
+    const present = monitors.length > 0 ? monitors : [monBounds];
+    if (!centreOnAny(winPos, winSize, present)) {
+      // Back in its corner it rests: an idle stroll waits its full delay.
+      bump();
+      bringBack();
+    } else if (chatWinPrevW !== null) {
+      bringBack(); // the chat size stays wholly on the monitor
+    } else if (edges && !frozen) {
+      const to = retuckTarget(winPos, winSize, monBounds, shellScale, edges);
+      moveWinTo(to.x, to.y);
+    }
   });
 }
