@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,15 +80,25 @@ void dispatch(std::string_view message, const Outline& seen, std::string_view la
     window.current =
         std::optional<pemi::core::Monitor>{pemi_test::monitor_at({0, 0}, {2880, 1800}, 2.0)};
 
-    const auto result = pemi::core::handle_bridge_message(message, label, window, app, capability);
+    pemi_test::FakeClipboard clipboard;
+    pemi::core::Seam seam{window, clipboard};
+    std::optional<pemi::core::CommandResult> answer;
+    pemi::core::handle_bridge_message(
+        message, label, seam, app, capability,
+        [&answer](pemi::core::CommandResult result) { answer.emplace(std::move(result)); });
+    expect(answer.has_value(), "every message is answered");
+    const auto& result = *answer;
     // As the page bridge answers the page.
     if (result) (void)result->dump(-1, ' ', false, json::error_handler_t::replace);
 
-    if (!window.calls.empty()) {
-        expect(window.calls.size() == 1, "one message makes at most one window call");
+    // The clipboard sits beside the window on the seam; a read counts as its call.
+    auto calls = window.calls;
+    calls.insert(calls.end(), clipboard.reads, "clipboard_image");
+    if (!calls.empty()) {
+        expect(calls.size() == 1, "one message makes at most one window call");
         expect(label == PET_WINDOW, "only the pet window's page reaches the window");
         expect(granted_by_name(seen.op), "only a granted operation reaches the window");
-        expect(window.calls[0] == call_of(seen), "the window call is the one the op names");
+        expect(calls[0] == call_of(seen), "the window call is the one the op names");
     }
     for (const auto& [width, height] : window.resizes)
         expect(std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1 &&
@@ -97,7 +108,7 @@ void dispatch(std::string_view message, const Outline& seen, std::string_view la
         expect(sets_interactive(seen, flag->load()),
                "only set_interactive with a boolean changes the interactive flag");
     if (result && seen.op != "invoke")
-        expect(window.calls.size() == 1, "a window operation succeeds only by the window call");
+        expect(calls.size() == 1, "a window operation succeeds only by the window call");
 }
 
 }  // namespace

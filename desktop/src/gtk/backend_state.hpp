@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/app.hpp"
+#include "core/context.hpp"
 #include "gtk/app_handle.hpp"
+#include "gtk/desktop_clipboard.hpp"
 #include "gtk/page_bridge.hpp"
 #include "gtk/pet_window.hpp"
 
@@ -29,6 +31,7 @@ struct BackendState {
     GtkWindow* window = nullptr;          // owned by GTK
     WebKitWebView* view = nullptr;        // owned by the window
     std::shared_ptr<PetWindow> pet_window;
+    DesktopClipboard clipboard;
     std::optional<GtkAppHandle> app_handle;
     std::optional<BridgeTarget> bridge;
     bool setup_called = false;

@@ -1,4 +1,6 @@
-#include "gtk/clipboard_image.hpp"
+#include "gtk/desktop_clipboard.hpp"
+
+#include <gtk/gtk.h>
 
 #include <cstdint>
 #include <memory>
@@ -15,11 +17,8 @@ struct GFreeDeleter {
     void operator()(gpointer data) const { g_free(data); }
 };
 
-}  // namespace
-
-core::Result<std::optional<std::string>> clipboard_image(GtkWidget* widget) {
-    GtkClipboard* clipboard =
-        gtk_clipboard_get_for_display(gtk_widget_get_display(widget), GDK_SELECTION_CLIPBOARD);
+core::Result<std::optional<std::string>> clipboard_image() {
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     GObjectPtr<GdkPixbuf> image(gtk_clipboard_wait_for_image(clipboard));
     if (!image) return std::optional<std::string>{};
     const std::int64_t pixels = static_cast<std::int64_t>(gdk_pixbuf_get_width(image.get())) *
@@ -39,5 +38,9 @@ core::Result<std::optional<std::string>> clipboard_image(GtkWidget* widget) {
         g_base64_encode(reinterpret_cast<const guchar*>(png.get()), png_size));
     return std::optional<std::string>{std::string("data:image/png;base64,") + base64.get()};
 }
+
+}  // namespace
+
+void DesktopClipboard::read_image(ImageAnswer answer) { answer(clipboard_image()); }
 
 }  // namespace pemi::gtk
