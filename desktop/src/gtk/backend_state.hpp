@@ -39,7 +39,7 @@ struct BackendState {
     bool page_ready = false;
     std::vector<std::function<void()>> waiting_for_page;
     std::optional<core::Error> failure;
-    bool ending = false;  // end_pet has begun
+    bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused
 };
 
 // Answers the command lines of this start and of later ones: the first makes

@@ -56,7 +56,7 @@ bool shows_app_page(WebKitWebView* view) {
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer data) {
     auto& target = *static_cast<BridgeTarget*>(data);
-    if (!shows_app_page(target.view)) {
+    if (!target.view || !shows_app_page(target.view)) {
         reject(reply, "the bridge serves only the app's own page");
         return TRUE;
     }
