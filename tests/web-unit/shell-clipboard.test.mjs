@@ -24,3 +24,17 @@ test('the shell clipboard image is taken only as a PNG or JPEG data URL, else nu
     assert.equal(await shellClipboardImage(), expected, String(read));
   }
 });
+
+test('the shell is asked for the image only when the paste carried no plain text', async () => {
+  const { mayAskShellForImage } = await import('../../web/src/panels/shell-clipboard.js');
+  const items = (...types) => types.map((type) => ({ type }));
+  const rows = [
+    [items(), true],
+    [items('text/html'), true],
+    [items('text/uri-list'), true],
+    [items('text/plain'), false],
+    [items('text/html', 'text/plain'), false],
+    [items('text/plain', 'image/png'), false],
+  ];
+  for (const [list, expected] of rows) assert.equal(mayAskShellForImage(list), expected, JSON.stringify(list));
+});
