@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,30 @@ TEST(ClipboardImage, RefusesWhatIsNotASoundImageOfItsTypeBeforeAnythingDecodes) 
     const auto huge = clipboard_image_url("image/png", png_header(20000, 20000));
     ASSERT_FALSE(huge.ok());
     EXPECT_EQ(huge.error().message, "the clipboard image is too large");
+}
+
+TEST(ClipboardImage, ReadsAnImageTypeOnlyFromAClipboardThatOffersNoPlainText) {
+    using List = std::vector<std::string>;
+    const struct {
+        List offered;
+        std::optional<std::string_view> read;
+    } cases[] = {
+        {{"TARGETS", "image/png"}, "image/png"},
+        {{"image/jpeg", "image/png"}, "image/png"},
+        {{"image/jpeg"}, "image/jpeg"},
+        // A browser's "Copy Image" carries markup beside the image.
+        {{"text/html", "image/png"}, "image/png"},
+        {{"image/bmp", "image/gif"}, std::nullopt},
+        {{"UTF8_STRING", "image/png"}, std::nullopt},
+        {{"text/plain", "text/html", "image/png"}, std::nullopt},
+        {{"STRING", "image/jpeg"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string offered;
+        for (const auto& type : c.offered) offered += type + " ";
+        EXPECT_EQ(pemi::core::image_type_to_read(c.offered), c.read) << offered;
+    }
 }
 
 TEST(ClipboardImage, TakesUpToTheLimitsAndNotBeyond) {

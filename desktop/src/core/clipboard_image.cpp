@@ -89,6 +89,17 @@ std::string base64(std::string_view bytes) {
 
 }  // namespace
 
+std::optional<std::string_view> image_type_to_read(std::span<const std::string> offered) {
+    const auto offers = [offered](std::string_view type) {
+        return std::find(offered.begin(), offered.end(), type) != offered.end();
+    };
+    if (std::any_of(std::begin(PLAIN_TEXT_TYPES), std::end(PLAIN_TEXT_TYPES), offers))
+        return std::nullopt;
+    for (const auto type : CLIPBOARD_IMAGE_TYPES)
+        if (offers(type)) return type;
+    return std::nullopt;
+}
+
 Result<ImageSize> declared_image_size(std::string_view media_type, std::string_view bytes) {
     if (media_type == "image/png") return png_size(bytes);
     if (media_type == "image/jpeg") return jpeg_size(bytes);

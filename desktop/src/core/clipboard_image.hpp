@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,17 @@ namespace pemi::core {
 
 // The media types read from the clipboard, in order of preference.
 inline constexpr std::string_view CLIPBOARD_IMAGE_TYPES[] = {"image/png", "image/jpeg"};
+
+// The clipboard's types that make a paste a text paste. Many programs offer
+// text and an image together (spreadsheet cells, part of a web page); pasting
+// their text must not send the image.
+inline constexpr std::string_view PLAIN_TEXT_TYPES[] = {
+    "text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"};
+
+// The image type to read from a clipboard that offers `offered`: the first of
+// CLIPBOARD_IMAGE_TYPES it offers, or nothing when it offers none, or offers
+// plain text.
+std::optional<std::string_view> image_type_to_read(std::span<const std::string> offered);
 
 // Larger than any screenshot: a 5K screen's PNG stays far below both.
 inline constexpr std::size_t MAX_CLIPBOARD_IMAGE_BYTES = 16 * 1024 * 1024;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/clipboard_image.hpp"
 
@@ -68,20 +69,21 @@ void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
     (*read)->finish(std::optional<std::string>(std::move(*url)));
 }
 
-// The first image type the owner offers, in the order the pet prefers them.
-GdkAtom offered_image_type(const GdkAtom* targets, gint count) {
-    for (const auto type : core::CLIPBOARD_IMAGE_TYPES) {
-        const GdkAtom wanted = gdk_atom_intern(std::string(type).c_str(), FALSE);
-        for (gint i = 0; i < count; ++i)
-            if (targets[i] == wanted) return wanted;
+// The image type to read of those the owner offers; none for a text paste.
+GdkAtom image_type_to_read(const GdkAtom* targets, gint count) {
+    std::vector<std::string> offered;
+    for (gint i = 0; i < count; ++i) {
+        std::unique_ptr<char, decltype(&g_free)> name(gdk_atom_name(targets[i]), g_free);
+        if (name) offered.emplace_back(name.get());
     }
-    return GDK_NONE;
+    const auto type = core::image_type_to_read(offered);
+    return type ? gdk_atom_intern(std::string(*type).c_str(), FALSE) : GDK_NONE;
 }
 
 void on_targets(GtkClipboard* clipboard, GdkAtom* targets, gint count, gpointer data) {
     const auto read = take(data);
     if ((*read)->answered) return;
-    const GdkAtom type = targets ? offered_image_type(targets, count) : GDK_NONE;
+    const GdkAtom type = targets ? image_type_to_read(targets, count) : GDK_NONE;
     if (type == GDK_NONE) {
         (*read)->finish(std::optional<std::string>{});
         return;
