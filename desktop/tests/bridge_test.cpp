@@ -14,6 +14,20 @@ namespace {
 
 using nlohmann::json;
 
+// The bridge's answer to one message, which the fakes give at once.
+pemi::core::CommandResult answer_of(std::string_view message, std::string_view label,
+                                    pemi::core::Window& window, pemi::core::Clipboard& clipboard,
+                                    const pemi::core::App& app,
+                                    const pemi::core::Capability& capability) {
+    std::optional<pemi::core::CommandResult> answer;
+    pemi::core::Seam seam{window, clipboard};
+    pemi::core::handle_bridge_message(
+        message, label, seam, app, capability,
+        [&answer](pemi::core::CommandResult result) { answer.emplace(std::move(result)); });
+    if (!answer) return pemi::core::fail("the bridge did not answer");
+    return std::move(*answer);
+}
+
 class Bridge : public ::testing::Test {
 protected:
     Bridge() {
@@ -27,12 +41,13 @@ protected:
     }
 
     pemi::core::CommandResult send(const std::string& message, const char* label = "pemi") {
-        return pemi::core::handle_bridge_message(message, label, window, app, capability);
+        return answer_of(message, label, window, clipboard, app, capability);
     }
 
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     pemi::core::App app;
     pemi_test::FakeWindow window;
+    pemi_test::FakeClipboard clipboard;
     pemi::core::Capability capability{pemi::config::CAPABILITY_WINDOWS,
                                       pemi::config::CAPABILITY_GRANTS};
 };
@@ -61,18 +76,37 @@ TEST_F(Bridge, AnswersTheWindowQueriesThePageUses) {
 }
 
 TEST_F(Bridge, HandsOverTheClipboardImageOrNull) {
-    window.clipboard = std::optional<std::string>{"data:image/png;base64,iVBORw0KGgo="};
+    clipboard.image = std::optional<std::string>{"data:image/png;base64,iVBORw0KGgo="};
     auto image = send(R"({"op":"window.clipboard_image"})");
     ASSERT_TRUE(image.ok()) << image.error().message;
     EXPECT_EQ(*image, json("data:image/png;base64,iVBORw0KGgo="));
 
-    window.clipboard = std::optional<std::string>{};
+    clipboard.image = std::optional<std::string>{};
     auto none = send(R"({"op":"window.clipboard_image"})");
     ASSERT_TRUE(none.ok()) << none.error().message;
     EXPECT_EQ(*none, json(nullptr));
 
-    window.clipboard = pemi::core::fail("the clipboard image is too large");
+    clipboard.image = pemi::core::fail("the clipboard image is too large");
     EXPECT_FALSE(send(R"({"op":"window.clipboard_image"})").ok());
+}
+
+TEST_F(Bridge, TheClipboardImageSettlesThePageCallWhenTheClipboardAnswers) {
+    class LateClipboard : public pemi::core::Clipboard {
+    public:
+        ImageAnswer pending;
+        void read_image(ImageAnswer answer) override { pending = std::move(answer); }
+    } late;
+    pemi::core::Seam seam{window, late};
+    std::vector<pemi::core::CommandResult> answers;
+    pemi::core::handle_bridge_message(
+        R"({"op":"window.clipboard_image"})", "pemi", seam, app, capability,
+        [&answers](pemi::core::CommandResult result) { answers.push_back(std::move(result)); });
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(late.pending);
+    late.pending(std::optional<std::string>{"data:image/jpeg;base64,/9j/"});
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0].ok());
+    EXPECT_EQ(*answers[0], json("data:image/jpeg;base64,/9j/"));
 }
 
 TEST_F(Bridge, NoMonitorIsNull) {
@@ -115,8 +149,7 @@ TEST_F(Bridge, CarriesOutTheOtherGrantedOperations) {
     };
     for (const auto& c : cases) {
         managed.calls.clear();
-        auto answer =
-            pemi::core::handle_bridge_message(c.message, "pemi", managed, app, capability);
+        auto answer = answer_of(c.message, "pemi", managed, clipboard, app, capability);
         EXPECT_EQ(answer.ok(), c.call != nullptr) << c.message;
         EXPECT_EQ(managed.calls,
                   c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})

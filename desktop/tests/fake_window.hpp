@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/app_handle.hpp"
+#include "core/clipboard.hpp"
 
 namespace pemi_test {
 
@@ -33,40 +35,42 @@ public:
     pemi::core::Status move_answer = pemi::core::done();
     pemi::core::Status resize_answer = pemi::core::done();
     pemi::core::Status ignore_answer = pemi::core::done();
-    pemi::core::Result<std::optional<std::string>> clipboard = std::optional<std::string>{};
 
     std::vector<std::string> calls;
     std::vector<pemi::core::Point> moves;
     std::vector<std::pair<double, double>> resizes;
     std::vector<bool> ignore_settings;
 
-    MonitorAnswer current_monitor() override { return log("current_monitor", current); }
-    MonitorAnswer primary_monitor() override { return log("primary_monitor", primary); }
-    pemi::core::Result<double> scale_factor() override { return log("scale_factor", scale); }
-    pemi::core::Result<pemi::core::Point> outer_position() override {
+    // The window is gone, as when its toplevel has been destroyed.
+    void destroy() { mark_gone(); }
+
+protected:
+    void run_on_ui_thread(const std::function<void()>& work) override { work(); }
+
+    MonitorAnswer current_monitor_impl() override { return log("current_monitor", current); }
+    MonitorAnswer primary_monitor_impl() override { return log("primary_monitor", primary); }
+    pemi::core::Result<double> scale_factor_impl() override { return log("scale_factor", scale); }
+    pemi::core::Result<pemi::core::Point> outer_position_impl() override {
         return log("outer_position", position);
     }
-    pemi::core::Result<pemi::core::Extent> outer_size() override {
+    pemi::core::Result<pemi::core::Extent> outer_size_impl() override {
         return log("outer_size", outer);
     }
-    pemi::core::Result<pemi::core::Extent> inner_size() override {
+    pemi::core::Result<pemi::core::Extent> inner_size_impl() override {
         return log("inner_size", inner);
     }
 
-    pemi::core::Status set_outer_position(pemi::core::Point to) override {
+    pemi::core::Status set_outer_position_impl(pemi::core::Point to) override {
         moves.push_back(to);
         return log("set_outer_position", move_answer);
     }
-    pemi::core::Status set_size(double width, double height) override {
+    pemi::core::Status set_size_impl(double width, double height) override {
         resizes.emplace_back(width, height);
         return log("set_size", resize_answer);
     }
-    pemi::core::Status set_ignore_cursor_events(bool ignore) override {
+    pemi::core::Status set_ignore_cursor_events_impl(bool ignore) override {
         ignore_settings.push_back(ignore);
         return log("set_ignore_cursor_events", ignore_answer);
-    }
-    pemi::core::Result<std::optional<std::string>> clipboard_image() override {
-        return log("clipboard_image", clipboard);
     }
 
 private:
@@ -79,18 +83,30 @@ private:
 
 // A fake window that also has the operations a backend may lack.
 class ManagedWindow : public FakeWindow {
-public:
-    pemi::core::Status start_dragging() override { return note("start_dragging"); }
-    pemi::core::Status set_always_on_top(bool on_top) override {
+protected:
+    pemi::core::Status start_dragging_impl() override { return note("start_dragging"); }
+    pemi::core::Status set_always_on_top_impl(bool on_top) override {
         return note(on_top ? "always_on_top" : "not_on_top");
     }
-    pemi::core::Status minimize() override { return note("minimize"); }
-    pemi::core::Status close() override { return note("close"); }
+    pemi::core::Status minimize_impl() override { return note("minimize"); }
+    pemi::core::Status close_impl() override { return note("close"); }
 
 private:
     pemi::core::Status note(const char* call) {
         calls.push_back(call);
         return pemi::core::done();
+    }
+};
+
+// A clipboard whose image a test sets; it answers every read at once.
+class FakeClipboard : public pemi::core::Clipboard {
+public:
+    pemi::core::Result<std::optional<std::string>> image = std::optional<std::string>{};
+    int reads = 0;
+
+    void read_image(ImageAnswer answer) override {
+        ++reads;
+        answer(image);
     }
 };
 

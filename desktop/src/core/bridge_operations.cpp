@@ -89,15 +89,24 @@ CommandResult minimize(Window& window, const json&) { return reply(window.minimi
 
 CommandResult close(Window& window, const json&) { return reply(window.close()); }
 
-CommandResult clipboard_image(Window& window, const json&) {
-    return reply(window.clipboard_image(), [](const std::optional<std::string>& url) {
-        return url ? json(*url) : json(nullptr);
-    });
-}
-
 CommandResult set_drawn_area(Window& window, const json& args) {
     PEMI_TRY(area, drawn_area_args(args));
     return reply(window.set_drawn_area(area));
+}
+
+// The window's operations answer at once.
+template <CommandResult (*operation)(Window&, const json&)>
+void on_window(Seam& seam, const json& args, const BridgeReply& answer) {
+    answer(operation(seam.window, args));
+}
+
+// The clipboard's owner may take a while to hand over its data: the answer comes later.
+void clipboard_image(Seam& seam, const json&, const BridgeReply& answer) {
+    seam.clipboard.read_image([answer](Result<std::optional<std::string>> image) {
+        answer(reply(std::move(image), [](const std::optional<std::string>& url) {
+            return url ? json(*url) : json(nullptr);
+        }));
+    });
 }
 
 constexpr std::string_view POSITION_PARAMS[] = {"x", "y"};
@@ -106,21 +115,21 @@ constexpr std::string_view DRAWN_AREA_PARAMS[] = {"whole", "bubble"};
 
 // The page's window handle lists its methods in this order.
 constexpr BridgeOperation OPERATIONS[] = {
-    {"window.scale_factor", "scaleFactor", {}, scale_factor},
-    {"window.outer_position", "outerPosition", {}, outer_position},
-    {"window.outer_size", "outerSize", {}, outer_size},
-    {"window.current_monitor", "currentMonitor", {}, current_monitor},
-    {"window.available_monitors", "availableMonitors", {}, available_monitors},
-    {"window.set_position", "setPosition", POSITION_PARAMS, set_position},
-    {"window.set_size", "setSize", SIZE_PARAMS, set_size},
-    {"window.set_drawn_area", "setDrawnArea", DRAWN_AREA_PARAMS, set_drawn_area},
+    {"window.scale_factor", "scaleFactor", {}, on_window<scale_factor>},
+    {"window.outer_position", "outerPosition", {}, on_window<outer_position>},
+    {"window.outer_size", "outerSize", {}, on_window<outer_size>},
+    {"window.current_monitor", "currentMonitor", {}, on_window<current_monitor>},
+    {"window.available_monitors", "availableMonitors", {}, on_window<available_monitors>},
+    {"window.set_position", "setPosition", POSITION_PARAMS, on_window<set_position>},
+    {"window.set_size", "setSize", SIZE_PARAMS, on_window<set_size>},
+    {"window.set_drawn_area", "setDrawnArea", DRAWN_AREA_PARAMS, on_window<set_drawn_area>},
     {"window.clipboard_image", "clipboardImage", {}, clipboard_image},
-    {"window.inner_size", "", {}, inner_size},
-    {"window.primary_monitor", "", {}, primary_monitor},
-    {"window.start_dragging", "", {}, start_dragging},
-    {"window.set_always_on_top", "", {}, set_always_on_top},
-    {"window.minimize", "", {}, minimize},
-    {"window.close", "", {}, close},
+    {"window.inner_size", "", {}, on_window<inner_size>},
+    {"window.primary_monitor", "", {}, on_window<primary_monitor>},
+    {"window.start_dragging", "", {}, on_window<start_dragging>},
+    {"window.set_always_on_top", "", {}, on_window<set_always_on_top>},
+    {"window.minimize", "", {}, on_window<minimize>},
+    {"window.close", "", {}, on_window<close>},
 };
 
 }  // namespace

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
 
-#include "core/app.hpp"
+#include "core/clipboard.hpp"
+#include "core/command_table.hpp"
 #include "core/window.hpp"
 
 namespace pemi::core {
+
+// What the page's operations reach on the platform's side.
+struct Seam {
+    Window& window;
+    Clipboard& clipboard;
+};
+
+// Settles the page's call; an operation answers once, now or later on the UI thread.
+using BridgeReply = std::function<void(CommandResult)>;
 
 // One window operation of the bridge. Their table is the one place where an
 // operation is named: the bridge dispatches by it, the page script offers it,
@@ -20,7 +31,7 @@ struct BridgeOperation {
     std::string_view page_method;
     // The page method's parameters, sent as the args members of the same names.
     std::span<const std::string_view> page_params;
-    CommandResult (*carry_out)(Window& window, const nlohmann::json& args);
+    void (*carry_out)(Seam& seam, const nlohmann::json& args, const BridgeReply& reply);
 };
 
 std::span<const BridgeOperation> bridge_operations();

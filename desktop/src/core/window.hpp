@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,41 +40,70 @@ struct Monitor {
 };
 
 // What the application needs from its pet window. Every call may be made from
-// any thread: a backend carries it out on the UI thread and blocks the caller
-// until the UI thread has answered.
+// any thread. Here, on the platform-neutral side, each call checks its
+// arguments and whether the window still exists, once for every backend; it
+// then runs the backend's hook on the UI thread, and the caller blocks until
+// the UI thread has answered. A backend implements only the protected hooks:
+// one that hops to its UI thread, and one `*_impl` per operation.
 class Window {
 public:
     virtual ~Window() = default;
 
-    virtual Result<std::optional<Monitor>> current_monitor() = 0;
-    virtual Result<std::optional<Monitor>> primary_monitor() = 0;
-    virtual Result<double> scale_factor() = 0;
-    virtual Result<Point> outer_position() = 0;
-    virtual Result<Extent> outer_size() = 0;
-    virtual Result<Extent> inner_size() = 0;
-    virtual Status set_outer_position(Point position) = 0;
+    Result<std::optional<Monitor>> current_monitor();
+    Result<std::optional<Monitor>> primary_monitor();
+    Result<std::vector<Monitor>> available_monitors();
+    Result<double> scale_factor();
+    Result<Point> outer_position();
+    Result<Extent> outer_size();
+    Result<Extent> inner_size();
+    Status set_outer_position(Point position);
     // Logical pixels.
-    virtual Status set_size(double width, double height) = 0;
+    Status set_size(double width, double height);
     // true: mouse events pass through to whatever lies below the window.
-    virtual Status set_ignore_cursor_events(bool ignore) = 0;
-
-    // Further operations the page may be granted; a backend without them says so.
-    virtual Result<std::vector<Monitor>> available_monitors() {
-        return fail("available_monitors is not available");
-    }
-    virtual Status start_dragging() { return fail("start_dragging is not available"); }
-    virtual Status set_always_on_top(bool) { return fail("set_always_on_top is not available"); }
-    virtual Status minimize() { return fail("minimize is not available"); }
-    virtual Status close() { return fail("close is not available"); }
-    // The clipboard's image as a PNG data URL; nothing when it holds none.
-    virtual Result<std::optional<std::string>> clipboard_image() {
-        return fail("clipboard_image is not available");
-    }
+    Status set_ignore_cursor_events(bool ignore);
+    // Hands the move to the window manager while the pressed button is held.
+    Status start_dragging();
+    Status set_always_on_top(bool on_top);
+    Status minimize();
+    Status close();
     // What the page draws: where no compositor blends the window over the
     // desktop, the window is clipped to it.
-    virtual Status set_drawn_area(const DrawnArea&) {
-        return fail("set_drawn_area is not available");
-    }
+    Status set_drawn_area(const DrawnArea& area);
+
+protected:
+    // The backend's window is gone: every later call fails without reaching a
+    // hook. UI thread only.
+    void mark_gone() { m_gone = true; }
+
+    // Runs `work` on the UI thread, in place when called there, and returns
+    // once it has run: the one place where a backend crosses threads. A call
+    // whose work never ran fails as if the window were gone.
+    virtual void run_on_ui_thread(const std::function<void()>& work) = 0;
+
+    // Called on the UI thread, only while the window exists, with checked arguments.
+    virtual Result<std::optional<Monitor>> current_monitor_impl() = 0;
+    virtual Result<std::optional<Monitor>> primary_monitor_impl() = 0;
+    virtual Result<double> scale_factor_impl() = 0;
+    virtual Result<Point> outer_position_impl() = 0;
+    virtual Result<Extent> outer_size_impl() = 0;
+    virtual Result<Extent> inner_size_impl() = 0;
+    virtual Status set_outer_position_impl(Point position) = 0;
+    virtual Status set_size_impl(double width, double height) = 0;
+    virtual Status set_ignore_cursor_events_impl(bool ignore) = 0;
+
+    // Further operations the page may be granted; a backend without them says so.
+    virtual Result<std::vector<Monitor>> available_monitors_impl();
+    virtual Status start_dragging_impl();
+    virtual Status set_always_on_top_impl(bool on_top);
+    virtual Status minimize_impl();
+    virtual Status close_impl();
+    virtual Status set_drawn_area_impl(const DrawnArea& area);
+
+private:
+    template <typename T, typename Hook>
+    Result<T> on_window(Hook hook);
+
+    bool m_gone = false;  // UI thread only
 };
 
 }  // namespace pemi::core

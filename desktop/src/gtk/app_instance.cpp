@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "core/exit_status.hpp"
 #include "gtk/backend_state.hpp"
 #include "gtk/ending.hpp"
 #include "gtk/page_call.hpp"

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/app.hpp"
+#include "core/context.hpp"
 #include "gtk/app_handle.hpp"
+#include "gtk/desktop_clipboard.hpp"
 #include "gtk/page_bridge.hpp"
 #include "gtk/pet_window.hpp"
 
@@ -29,6 +31,7 @@ struct BackendState {
     GtkWindow* window = nullptr;          // owned by GTK
     WebKitWebView* view = nullptr;        // owned by the window
     std::shared_ptr<PetWindow> pet_window;
+    DesktopClipboard clipboard;
     std::optional<GtkAppHandle> app_handle;
     std::optional<BridgeTarget> bridge;
     bool setup_called = false;
@@ -36,7 +39,7 @@ struct BackendState {
     bool page_ready = false;
     std::vector<std::function<void()>> waiting_for_page;
     std::optional<core::Error> failure;
-    bool ending = false;  // end_pet has begun
+    bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused
 };
 
 // Answers the command lines of this start and of later ones: the first makes

@@ -16,7 +16,7 @@ struct ReplyUnref {
 };
 
 struct PendingCall {
-    const BridgeTarget& target;
+    BridgeTarget& target;
     std::string message;
     std::unique_ptr<WebKitScriptMessageReply, ReplyUnref> reply;
     GObjectPtr<JSCContext> context;
@@ -26,18 +26,23 @@ void reject(WebKitScriptMessageReply* reply, const std::string& why) {
     webkit_script_message_reply_return_error_message(reply, why.c_str());
 }
 
-gboolean carry_out(gpointer data) {
-    const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    const auto& target = call->target;
-    auto result = core::handle_bridge_message(call->message, target.label, target.window,
-                                              target.app, target.capability);
+void answer(const PendingCall& call, const core::CommandResult& result) {
     if (!result) {
-        reject(call->reply.get(), result.error().message);
-        return G_SOURCE_REMOVE;
+        reject(call.reply.get(), result.error().message);
+        return;
     }
     const auto text = result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    GObjectPtr<JSCValue> value(jsc_value_new_from_json(call->context.get(), text.c_str()));
-    webkit_script_message_reply_return_value(call->reply.get(), value.get());
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(call.context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(call.reply.get(), value.get());
+}
+
+gboolean carry_out(gpointer data) {
+    // The operation may answer after this turn of the main loop: its reply owns the call.
+    const std::shared_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    auto& target = call->target;
+    core::handle_bridge_message(call->message, target.label, target.seam, target.app,
+                                target.capability,
+                                [call](core::CommandResult result) { answer(*call, result); });
     return G_SOURCE_REMOVE;
 }
 
@@ -50,8 +55,8 @@ bool shows_app_page(WebKitWebView* view) {
 
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer data) {
-    const auto& target = *static_cast<const BridgeTarget*>(data);
-    if (!shows_app_page(target.view)) {
+    auto& target = *static_cast<BridgeTarget*>(data);
+    if (!target.view || !shows_app_page(target.view)) {
         reject(reply, "the bridge serves only the app's own page");
         return TRUE;
     }

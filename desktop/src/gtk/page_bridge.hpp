@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/app.hpp"
+#include "core/bridge_operations.hpp"
+#include "core/grant_check.hpp"
 
 namespace pemi::gtk {
 
@@ -12,7 +14,7 @@ namespace pemi::gtk {
 struct BridgeTarget {
     WebKitWebView* view;
     std::string label;
-    core::Window& window;
+    core::Seam seam;
     const core::App& app;
     const core::Capability& capability;
 };

@@ -44,6 +44,10 @@ void on_called(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void run_now(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
+    if (backend.ending) {
+        answer(core::fail("Pemi is ending"));
+        return;
+    }
     if (!backend.view || !shows_app_page(backend.view)) {
         answer(core::fail("Pemi's page is not showing"));
         return;
@@ -58,7 +62,7 @@ void run_now(BackendState& backend, const core::PageCall& call, PageAnswer answe
 }  // namespace
 
 void call_page(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
-    if (backend.page_ready) {
+    if (backend.page_ready || backend.ending) {
         run_now(backend, call, std::move(answer));
         return;
     }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/app.hpp"
+#include "core/request.hpp"
 
 namespace pemi::gtk {
 

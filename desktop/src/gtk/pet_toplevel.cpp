@@ -38,9 +38,16 @@ gboolean on_configured(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
-void on_destroyed(GtkWidget*, gpointer data) {
+// However the window goes (quit, a signal, the window manager), the pet ends
+// with it, and the web view, its child, goes too: nothing may reach either
+// afterwards, not even a request or a screen change still on its way.
+void on_destroyed(GtkWidget* window, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
+    backend.ending = true;
     backend.pet_window->forget();
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), &backend);
+    backend.view = nullptr;
+    if (backend.bridge) backend.bridge->view = nullptr;
     backend.window = nullptr;
     quit_app(backend);
 }

@@ -2,18 +2,17 @@
 
 #include <cmath>
 
-#include "gtk/clipboard_image.hpp"
 #include "gtk/ui_thread.hpp"
 
 namespace pemi::gtk {
 namespace {
 
-core::Error window_gone() { return core::fail("the pet window no longer exists"); }
-
 core::Point scaled(int x, int y, int scale) { return {x * scale, y * scale}; }
 core::Extent scaled_extent(int width, int height, int scale) {
     return {width * scale, height * scale};
 }
+
+int scale_of(GtkWindow* window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window)); }
 
 // The frame's rectangle in logical pixels; for this undecorated window it is
 // the window itself.
@@ -26,6 +25,11 @@ GdkRectangle frame_of(GtkWindow* window) {
     gtk_window_get_position(window, &frame.x, &frame.y);
     gtk_window_get_size(window, &frame.width, &frame.height);
     return frame;
+}
+
+std::optional<core::Monitor> maybe_monitor(GdkMonitor* monitor) {
+    if (!monitor) return std::nullopt;
+    return physical_monitor(monitor);
 }
 
 }  // namespace
@@ -47,183 +51,130 @@ core::Monitor physical_monitor(GdkMonitor* monitor) {
     };
 }
 
-core::Result<std::optional<core::Monitor>> PetWindow::current_monitor() {
-    return on_ui_thread([this]() -> core::Result<std::optional<core::Monitor>> {
-        if (!m_window) return window_gone();
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-        if (!gdk_window) return std::optional<core::Monitor>{};
-        GdkMonitor* monitor =
-            gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
-        if (!monitor) return std::optional<core::Monitor>{};
-        return std::optional<core::Monitor>{physical_monitor(monitor)};
-    });
-}
-
-core::Result<std::optional<core::Monitor>> PetWindow::primary_monitor() {
-    return on_ui_thread([this]() -> core::Result<std::optional<core::Monitor>> {
-        if (!m_window) return window_gone();
-        GdkMonitor* monitor =
-            gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(m_window)));
-        if (!monitor) return std::optional<core::Monitor>{};
-        return std::optional<core::Monitor>{physical_monitor(monitor)};
-    });
-}
-
-core::Result<std::vector<core::Monitor>> PetWindow::available_monitors() {
-    return on_ui_thread([this]() -> core::Result<std::vector<core::Monitor>> {
-        if (!m_window) return window_gone();
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
-        std::vector<core::Monitor> monitors;
-        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-            if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
-                monitors.push_back(physical_monitor(monitor));
-        return monitors;
-    });
-}
-
-core::Result<double> PetWindow::scale_factor() {
-    return on_ui_thread([this]() -> core::Result<double> {
-        if (!m_window) return window_gone();
-        return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
+void PetWindow::run_on_ui_thread(const std::function<void()>& work) {
+    on_ui_thread([&work] {
+        work();
+        return true;
     });
 }
 
 void PetWindow::configured() {
     if (!m_window) return;
     const auto frame = frame_of(m_window);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+    const int scale = scale_of(m_window);
     m_requested.observe(scaled(frame.x, frame.y, scale),
                         scaled_extent(frame.width, frame.height, scale));
     m_clip.refresh();
 }
 
-core::Result<core::Point> PetWindow::outer_position() {
-    return on_ui_thread([this]() -> core::Result<core::Point> {
-        if (!m_window) return window_gone();
-        const auto frame = frame_of(m_window);
-        const auto actual =
-            scaled(frame.x, frame.y, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
-        return m_requested.position(actual, core::RequestedGeometry::Clock::now());
-    });
+core::Result<std::optional<core::Monitor>> PetWindow::current_monitor_impl() {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
+    if (!gdk_window) return std::optional<core::Monitor>{};
+    return maybe_monitor(
+        gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window));
 }
 
-core::Result<core::Extent> PetWindow::outer_size() {
-    return on_ui_thread([this]() -> core::Result<core::Extent> {
-        if (!m_window) return window_gone();
-        const auto frame = frame_of(m_window);
-        const auto actual = scaled_extent(frame.width, frame.height,
-                                          gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
-        return m_requested.size(actual, core::RequestedGeometry::Clock::now());
-    });
+core::Result<std::optional<core::Monitor>> PetWindow::primary_monitor_impl() {
+    return maybe_monitor(
+        gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(m_window))));
 }
 
-core::Result<core::Extent> PetWindow::inner_size() {
-    return on_ui_thread([this]() -> core::Result<core::Extent> {
-        if (!m_window) return window_gone();
-        const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
-        if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window)))
-            return scaled_extent(gdk_window_get_width(gdk_window),
-                                 gdk_window_get_height(gdk_window), scale);
-        int width = 0;
-        int height = 0;
-        gtk_window_get_size(m_window, &width, &height);
-        return scaled_extent(width, height, scale);
-    });
+core::Result<std::vector<core::Monitor>> PetWindow::available_monitors_impl() {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
+    std::vector<core::Monitor> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+            monitors.push_back(physical_monitor(monitor));
+    return monitors;
 }
 
-core::Status PetWindow::set_outer_position(core::Point position) {
-    return on_ui_thread([this, position]() -> core::Status {
-        if (!m_window) return window_gone();
-        const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
-        const int x = static_cast<int>(std::lround(position.x / static_cast<double>(scale)));
-        const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
-        gtk_window_move(m_window, x, y);
-        m_requested.ask_position(scaled(x, y, scale), core::RequestedGeometry::Clock::now());
+core::Result<double> PetWindow::scale_factor_impl() {
+    return static_cast<double>(scale_of(m_window));
+}
+
+core::Result<core::Point> PetWindow::outer_position_impl() {
+    const auto frame = frame_of(m_window);
+    return m_requested.position(scaled(frame.x, frame.y, scale_of(m_window)),
+                                core::RequestedGeometry::Clock::now());
+}
+
+core::Result<core::Extent> PetWindow::outer_size_impl() {
+    const auto frame = frame_of(m_window);
+    return m_requested.size(scaled_extent(frame.width, frame.height, scale_of(m_window)),
+                            core::RequestedGeometry::Clock::now());
+}
+
+core::Result<core::Extent> PetWindow::inner_size_impl() {
+    const int scale = scale_of(m_window);
+    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window)))
+        return scaled_extent(gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window),
+                             scale);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(m_window, &width, &height);
+    return scaled_extent(width, height, scale);
+}
+
+core::Status PetWindow::set_outer_position_impl(core::Point position) {
+    const int scale = scale_of(m_window);
+    const int x = static_cast<int>(std::lround(position.x / static_cast<double>(scale)));
+    const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
+    gtk_window_move(m_window, x, y);
+    m_requested.ask_position(scaled(x, y, scale), core::RequestedGeometry::Clock::now());
+    return core::done();
+}
+
+core::Status PetWindow::set_size_impl(double width, double height) {
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    gtk_window_resize(m_window, w, h);
+    m_requested.ask_size(scaled_extent(w, h, scale_of(m_window)),
+                         core::RequestedGeometry::Clock::now());
+    return core::done();
+}
+
+core::Status PetWindow::set_ignore_cursor_events_impl(bool ignore) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
+    if (!gdk_window) return core::fail("the pet window is not realized");
+    if (!ignore) {
+        gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
         return core::done();
-    });
+    }
+    cairo_region_t* nothing = cairo_region_create();
+    gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
+    cairo_region_destroy(nothing);
+    return core::done();
 }
 
-core::Status PetWindow::set_size(double width, double height) {
-    return on_ui_thread([this, width, height]() -> core::Status {
-        if (!m_window) return window_gone();
-        if (!(width >= 1 && height >= 1)) return core::fail("window size must be positive");
-        const int w = static_cast<int>(std::lround(width));
-        const int h = static_cast<int>(std::lround(height));
-        gtk_window_resize(m_window, w, h);
-        m_requested.ask_size(scaled_extent(w, h, gtk_widget_get_scale_factor(GTK_WIDGET(m_window))),
-                             core::RequestedGeometry::Clock::now());
-        return core::done();
-    });
+core::Status PetWindow::start_dragging_impl() {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(m_window)));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return core::fail("no pointer");
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(m_window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    return core::done();
 }
 
-core::Status PetWindow::set_ignore_cursor_events(bool ignore) {
-    return on_ui_thread([this, ignore]() -> core::Status {
-        if (!m_window) return window_gone();
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-        if (!gdk_window) return core::fail("the pet window is not realized");
-        if (ignore) {
-            cairo_region_t* nothing = cairo_region_create();
-            gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
-            cairo_region_destroy(nothing);
-        } else {
-            gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
-        }
-        return core::done();
-    });
+core::Status PetWindow::set_always_on_top_impl(bool on_top) {
+    gtk_window_set_keep_above(m_window, on_top);
+    return core::done();
 }
 
-// Hands the move to the window manager while the pressed button is held.
-core::Status PetWindow::start_dragging() {
-    return on_ui_thread([this]() -> core::Status {
-        if (!m_window) return window_gone();
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(m_window)));
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return core::fail("no pointer");
-        int x = 0;
-        int y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        gtk_window_begin_move_drag(m_window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
-        return core::done();
-    });
+core::Status PetWindow::minimize_impl() {
+    gtk_window_iconify(m_window);
+    return core::done();
 }
 
-core::Status PetWindow::set_always_on_top(bool on_top) {
-    return on_ui_thread([this, on_top]() -> core::Status {
-        if (!m_window) return window_gone();
-        gtk_window_set_keep_above(m_window, on_top);
-        return core::done();
-    });
+core::Status PetWindow::close_impl() {
+    gtk_window_close(m_window);
+    return core::done();
 }
 
-core::Status PetWindow::minimize() {
-    return on_ui_thread([this]() -> core::Status {
-        if (!m_window) return window_gone();
-        gtk_window_iconify(m_window);
-        return core::done();
-    });
-}
-
-core::Result<std::optional<std::string>> PetWindow::clipboard_image() {
-    return on_ui_thread([this]() -> core::Result<std::optional<std::string>> {
-        if (!m_window) return window_gone();
-        return gtk::clipboard_image(GTK_WIDGET(m_window));
-    });
-}
-
-core::Status PetWindow::close() {
-    return on_ui_thread([this]() -> core::Status {
-        if (!m_window) return window_gone();
-        gtk_window_close(m_window);
-        return core::done();
-    });
-}
-
-core::Status PetWindow::set_drawn_area(const core::DrawnArea& area) {
-    return on_ui_thread([this, area]() -> core::Status {
-        if (!m_window) return window_gone();
-        m_clip.set_area(area);
-        return core::done();
-    });
+core::Status PetWindow::set_drawn_area_impl(const core::DrawnArea& area) {
+    m_clip.set_area(area);
+    return core::done();
 }
 
 }  // namespace pemi::gtk

@@ -18,28 +18,31 @@ public:
     void forget() {
         m_window = nullptr;
         m_clip.forget();
+        mark_gone();
     }
     // The window's geometry changed (a configure event). UI thread only.
     void configured();
     // The window was mapped, or the screen's compositing changed. UI thread only.
     void refresh_clip() { m_clip.refresh(); }
 
-    core::Result<std::optional<core::Monitor>> current_monitor() override;
-    core::Result<std::optional<core::Monitor>> primary_monitor() override;
-    core::Result<std::vector<core::Monitor>> available_monitors() override;
-    core::Result<double> scale_factor() override;
-    core::Result<core::Point> outer_position() override;
-    core::Result<core::Extent> outer_size() override;
-    core::Result<core::Extent> inner_size() override;
-    core::Status set_outer_position(core::Point position) override;
-    core::Status set_size(double width, double height) override;
-    core::Status set_ignore_cursor_events(bool ignore) override;
-    core::Status start_dragging() override;
-    core::Status set_always_on_top(bool on_top) override;
-    core::Status minimize() override;
-    core::Status close() override;
-    core::Result<std::optional<std::string>> clipboard_image() override;
-    core::Status set_drawn_area(const core::DrawnArea& area) override;
+protected:
+    void run_on_ui_thread(const std::function<void()>& work) override;
+
+    core::Result<std::optional<core::Monitor>> current_monitor_impl() override;
+    core::Result<std::optional<core::Monitor>> primary_monitor_impl() override;
+    core::Result<std::vector<core::Monitor>> available_monitors_impl() override;
+    core::Result<double> scale_factor_impl() override;
+    core::Result<core::Point> outer_position_impl() override;
+    core::Result<core::Extent> outer_size_impl() override;
+    core::Result<core::Extent> inner_size_impl() override;
+    core::Status set_outer_position_impl(core::Point position) override;
+    core::Status set_size_impl(double width, double height) override;
+    core::Status set_ignore_cursor_events_impl(bool ignore) override;
+    core::Status start_dragging_impl() override;
+    core::Status set_always_on_top_impl(bool on_top) override;
+    core::Status minimize_impl() override;
+    core::Status close_impl() override;
+    core::Status set_drawn_area_impl(const core::DrawnArea& area) override;
 
 private:
     // The GTK window, which GTK owns; null once destroyed.

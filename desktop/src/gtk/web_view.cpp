@@ -107,8 +107,10 @@ WebKitUserContentManager* make_content_manager(BackendState& backend) {
 
 void make_web_view(BackendState& backend) {
     GObjectPtr<WebKitWebContext> web(make_web_context(backend));
-    backend.bridge.emplace(BridgeTarget{nullptr, std::string(backend.context.window.label),
-                                        *backend.pet_window, backend.app,
+    backend.bridge.emplace(BridgeTarget{nullptr,
+                                        std::string(backend.context.window.label),
+                                        {*backend.pet_window, backend.clipboard},
+                                        backend.app,
                                         backend.context.capability});
     GObjectPtr<WebKitUserContentManager> content(make_content_manager(backend));
     GObjectPtr<WebKitSettings> settings(make_settings());

@@ -123,14 +123,14 @@ core::Status remove_autostart(const fs::path& file) {
 core::Status set_autostart(bool on, const core::Identity& identity, std::ostream& out) {
     PEMI_TRY(file, autostart_file(env("XDG_CONFIG_HOME"), env("HOME"), identity.bundle_identifier));
     if (!on) {
-        if (auto removed = remove_autostart(file); !removed) return removed;
+        PEMI_TRY(remove_autostart(file));
         out << identity.product_name << " will no longer start with your desktop session."
             << std::endl;
         return core::done();
     }
     PEMI_TRY(executable, this_executable());
     PEMI_TRY(entry, autostart_entry(identity, executable));
-    if (auto written = write_autostart(file, entry); !written) return written;
+    PEMI_TRY(write_autostart(file, entry));
     out << identity.product_name << " will start with your desktop session (" << file.string()
         << ")." << std::endl;
     return core::done();

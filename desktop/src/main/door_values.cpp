@@ -100,12 +100,11 @@ core::Result<json> feed_record(const json& value) {
     for (const auto name : FEED_METRICS) {
         const auto metric = value.find(name);
         if (metric == value.end()) continue;
-        if (auto checked = check_number(*metric, name); !checked) return checked.error();
+        PEMI_TRY(check_number(*metric, name));
         record[std::string(name)] = *metric;
     }
     if (const auto source = value.find("source"); source != value.end()) {
-        if (auto checked = check_text(*source, "source", Empty::refused); !checked)
-            return checked.error();
+        PEMI_TRY(check_text(*source, "source", Empty::refused));
         record["source"] = *source;
     }
     return record;
@@ -122,8 +121,7 @@ core::Result<json> calendar_events(const json& value) {
         if (!entry.is_object()) return core::fail(where + " is not a JSON object");
         json event = json::object();
         if (const auto title = entry.find("title"); title != entry.end()) {
-            if (auto checked = check_text(*title, where + "'s title", Empty::allowed); !checked)
-                return checked.error();
+            PEMI_TRY(check_text(*title, where + "'s title", Empty::allowed));
             event["title"] = *title;
         }
         if (const auto start = entry.find("start"); start != entry.end()) {

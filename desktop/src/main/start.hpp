@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "core/app.hpp"
+#include "core/runtime.hpp"
 #include "main/command_line.hpp"
 #include "main/input_files.hpp"
 

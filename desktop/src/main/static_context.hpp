@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app.hpp"
+#include "core/context.hpp"
 
 namespace pemi_pet {
 

@@ -5,7 +5,7 @@
 
 import { downscaleSize, SHOT_JPEG_QUALITY } from '../lib/downscale.js';
 import { ERRORS } from '../lib/chat-texts.js';
-import { shellClipboardImage } from './shell-clipboard.js';
+import { mayAskShellForImage, shellClipboardImage } from './shell-clipboard.js';
 
 // `chat`: { pet, panel, isOpen, isPending, setOpen, sendMsg, tbubble }.
 export function installScreenshotIntake({ button, fileInput, chat }) {
@@ -36,7 +36,8 @@ export function installScreenshotIntake({ button, fileInput, chat }) {
 
   document.addEventListener('paste', (e) => {
     if (!chat.pet && !chat.isOpen()) return;
-    for (const item of e.clipboardData ? e.clipboardData.items : []) {
+    const items = e.clipboardData ? e.clipboardData.items : [];
+    for (const item of items) {
       const file = item.type.startsWith('image/') ? item.getAsFile() : null;
       if (file) {
         e.preventDefault();
@@ -45,7 +46,7 @@ export function installScreenshotIntake({ button, fileInput, chat }) {
       }
     }
     // The desktop shell's web view hands a paste no image data: the shell reads it.
-    if (chat.pet) {
+    if (chat.pet && mayAskShellForImage(items)) {
       shellClipboardImage().then((dataUrl) => {
         if (dataUrl) sendImage(Promise.resolve(dataUrl));
       });
