@@ -26,6 +26,9 @@ using CommandTable = std::function<std::optional<CommandResult>(
     std::string_view command, const nlohmann::json& args, const std::any& state)>;
 // Called once on the UI thread after the configured window exists.
 using SetupHook = std::function<Status(AppHandle& app)>;
+// Called on the UI thread when the page is gone (its process died) and a new
+// one is loading: what the old page asked of the app no longer holds.
+using PageLostHook = std::function<void()>;
 
 // A call into the page: a function body the application wrote (never data),
 // and its arguments. Each member of `arguments` reaches the body under its name
@@ -73,6 +76,7 @@ struct App {
     CommandTable commands;
     SetupHook setup;
     RequestHandler requests;
+    PageLostHook page_lost;
 };
 
 // Exit statuses besides 0: the app failed to run, or the running app could not
