@@ -35,7 +35,7 @@ void on_called(GObject* view, GAsyncResult* result, gpointer data) {
         std::string why = error ? error->message : "no answer";
         if (error) g_error_free(error);
         // The page died under the call: the new page takes it once loaded.
-        if (!pending->backend.page_ready) {
+        if (!pending->backend.page_ready && !pending->backend.failure) {
             call_page(pending->backend, pending->call, std::move(pending->answer));
             return;
         }
@@ -71,6 +71,11 @@ void settle_waiting(BackendState& backend, const core::Status& go) {
 }  // namespace
 
 void call_page(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
+    // The app has given up and is ending: no page will take the call.
+    if (backend.failure) {
+        answer(*backend.failure);
+        return;
+    }
     if (backend.page_ready) {
         run_now(backend, call, std::move(answer));
         return;
