@@ -77,6 +77,11 @@ TEST(Start, HandsTheShellTheFlagTheCommandTableAndTheSetupHook) {
     EXPECT_TRUE(interactive->flag->load());
     EXPECT_FALSE(app.commands("quit", json::object(), app.state).has_value());
 
+    // A page that dies with a panel open leaves the orb-only clicks behind.
+    ASSERT_TRUE(app.page_lost);
+    app.page_lost();
+    EXPECT_FALSE(interactive->flag->load());
+
     // Without a window labelled "pemi" the hook has nothing to place or watch.
     ASSERT_TRUE(app.setup);
     pemi_test::FakeAppHandle no_window;

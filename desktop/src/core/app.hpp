@@ -12,6 +12,9 @@ namespace pemi::core {
 
 // Called once on the UI thread after the configured window exists.
 using SetupHook = std::function<Status(AppHandle& app)>;
+// Called on the UI thread when the page is gone (its process died) and a new
+// one is loading: what the old page asked of the app no longer holds.
+using PageLostHook = std::function<void()>;
 
 // What the application hands the runtime.
 struct App {
@@ -19,6 +22,7 @@ struct App {
     CommandTable commands;
     SetupHook setup;
     RequestHandler requests;
+    PageLostHook page_lost;
 };
 
 }  // namespace pemi::core

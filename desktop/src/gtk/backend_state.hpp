@@ -35,9 +35,12 @@ struct BackendState {
     std::optional<GtkAppHandle> app_handle;
     std::optional<BridgeTarget> bridge;
     bool setup_called = false;
-    // Requests from other starts wait until the page has loaded.
+    // Requests from other starts wait until the page has loaded; each is
+    // called with done() to run, or with why it cannot.
     bool page_ready = false;
-    std::vector<std::function<void()>> waiting_for_page;
+    std::vector<std::function<void(core::Status)>> waiting_for_page;
+    // The page's web process died and no new page has been asked for yet.
+    bool reload_pending = false;
     std::optional<core::Error> failure;
     bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused
 };

@@ -21,6 +21,8 @@ GVariant* argument_texts(const nlohmann::json& arguments) {
 }
 
 struct Pending {
+    BackendState& backend;
+    core::PageCall call;
     PageAnswer answer;
 };
 
@@ -32,6 +34,11 @@ void on_called(GObject* view, GAsyncResult* result, gpointer data) {
     if (!value) {
         std::string why = error ? error->message : "no answer";
         if (error) g_error_free(error);
+        // The page died under the call: the new page takes it once loaded.
+        if (!pending->backend.page_ready && !pending->backend.failure) {
+            call_page(pending->backend, pending->call, std::move(pending->answer));
+            return;
+        }
         pending->answer(core::fail("Pemi did not take the request: " + why));
         return;
     }
@@ -56,26 +63,46 @@ void run_now(BackendState& backend, const core::PageCall& call, PageAnswer answe
     webkit_web_view_call_async_javascript_function(
         backend.view, body.c_str(), static_cast<gssize>(body.size()),
         argument_texts(call.arguments), nullptr, nullptr, nullptr, on_called,
-        new Pending{std::move(answer)});
+        new Pending{backend, call, std::move(answer)});
+}
+
+void settle_waiting(BackendState& backend, const core::Status& go) {
+    auto waiting = std::move(backend.waiting_for_page);
+    backend.waiting_for_page.clear();
+    for (auto& settle : waiting) settle(go);
 }
 
 }  // namespace
 
 void call_page(BackendState& backend, const core::PageCall& call, PageAnswer answer) {
+    // The app has given up and is ending: no page will take the call.
+    if (backend.failure) {
+        answer(*backend.failure);
+        return;
+    }
     if (backend.page_ready || backend.ending) {
         run_now(backend, call, std::move(answer));
         return;
     }
-    backend.waiting_for_page.push_back([&backend, call, answer = std::move(answer)]() mutable {
-        run_now(backend, call, std::move(answer));
-    });
+    backend.waiting_for_page.push_back(
+        [&backend, call, answer = std::move(answer)](core::Status go) mutable {
+            if (go)
+                run_now(backend, call, std::move(answer));
+            else
+                answer(go.error());
+        });
 }
 
 void page_loaded(BackendState& backend) {
     backend.page_ready = true;
-    auto waiting = std::move(backend.waiting_for_page);
-    backend.waiting_for_page.clear();
-    for (auto& run : waiting) run();
+    settle_waiting(backend, core::done());
+}
+
+void page_lost(BackendState& backend) { backend.page_ready = false; }
+
+void page_given_up(BackendState& backend, const std::string& why) {
+    backend.page_ready = false;
+    settle_waiting(backend, core::fail(why));
 }
 
 }  // namespace pemi::gtk

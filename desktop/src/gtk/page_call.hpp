@@ -19,5 +19,9 @@ void call_page(BackendState& backend, const core::PageCall& call, PageAnswer ans
 
 // Runs the calls that waited for the page to load. UI thread.
 void page_loaded(BackendState& backend);
+// The page is gone and another is loading: later calls wait for it. UI thread.
+void page_lost(BackendState& backend);
+// No page will load again: the waiting calls fail with `why`. UI thread.
+void page_given_up(BackendState& backend, const std::string& why);
 
 }  // namespace pemi::gtk

@@ -134,16 +134,7 @@ core::Status PetWindow::set_size_impl(double width, double height) {
 }
 
 core::Status PetWindow::set_ignore_cursor_events_impl(bool ignore) {
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-    if (!gdk_window) return core::fail("the pet window is not realized");
-    if (!ignore) {
-        gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
-        return core::done();
-    }
-    cairo_region_t* nothing = cairo_region_create();
-    gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
-    cairo_region_destroy(nothing);
-    return core::done();
+    return m_input.want_passing(ignore);
 }
 
 core::Status PetWindow::start_dragging_impl() {

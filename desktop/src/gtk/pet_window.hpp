@@ -4,6 +4,7 @@
 
 #include "core/requested_geometry.hpp"
 #include "core/window.hpp"
+#include "gtk/input_shape.hpp"
 #include "gtk/shape_clip.hpp"
 
 namespace pemi::gtk {
@@ -12,14 +13,19 @@ namespace pemi::gtk {
 // class converts to and from the physical pixels of the Window interface.
 class PetWindow final : public core::Window {
 public:
-    explicit PetWindow(GtkWindow* window) : m_window(window), m_clip(window) {}
+    explicit PetWindow(GtkWindow* window) : m_window(window), m_clip(window), m_input(window) {}
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() {
         m_window = nullptr;
         m_clip.forget();
+        m_input.forget();
         mark_gone();
     }
+    // While there is no page, every click passes through the whole window,
+    // whatever the watcher asks; released once a page has loaded. UI thread only.
+    void hold_click_through() { m_input.hold_passing(); }
+    void release_click_through() { m_input.release(); }
     // The window's geometry changed (a configure event). UI thread only.
     void configured();
     // The window was mapped, or the screen's compositing changed. UI thread only.
@@ -50,6 +56,7 @@ private:
     // Moves and resizes asked for that the window manager has not applied yet.
     core::RequestedGeometry m_requested;
     ShapeClip m_clip;
+    InputShape m_input;
 };
 
 // A GDK monitor in physical pixels.

@@ -11,6 +11,7 @@
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/monitor_watch.hpp"
 #include "gtk/page_call.hpp"
+#include "gtk/web_process_watch.hpp"
 #include "gtk/web_view_lockdown.hpp"
 
 namespace pemi::gtk {
@@ -39,10 +40,19 @@ void add_clear_until_loaded(WebKitUserContentManager* content) {
 }
 
 void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto& backend = *static_cast<BackendState*>(data);
+    // A page whose process died ends its load too; only a new page counts.
+    if (event != WEBKIT_LOAD_FINISHED || backend.reload_pending) return;
     webkit_user_content_manager_remove_all_style_sheets(
         webkit_web_view_get_user_content_manager(view));
-    page_loaded(*static_cast<BackendState*>(data));
+    backend.pet_window->release_click_through();
+    page_loaded(backend);
+}
+
+// The page again, after its web process died, as clear while it loads as at start.
+void reload_page(BackendState& backend) {
+    add_clear_until_loaded(webkit_web_view_get_user_content_manager(backend.view));
+    webkit_web_view_load_uri(backend.view, page_uri(backend.context).c_str());
 }
 
 std::string user_dir(const char* base, const std::string& package) {
@@ -126,6 +136,7 @@ void make_web_view(BackendState& backend) {
         webkit_web_view_set_background_color(backend.view, &clear);
     }
     g_signal_connect(view, "load-changed", G_CALLBACK(show_page_when_loaded), &backend);
+    watch_web_process(backend, [&backend] { reload_page(backend); });
     gtk_drag_dest_unset(view);
     lock_down_view(backend.view);
     g_signal_connect_swapped(view, "close", G_CALLBACK(+[](gpointer d) {

@@ -28,6 +28,8 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
     app.commands = handle_command;
     app.setup = [interactive](pemi::core::AppHandle& handle) { return setup(handle, interactive); };
     app.requests = request_action_for;
+    // A new page starts with no panel open; the old one cannot close its own.
+    app.page_lost = [interactive] { interactive->store(false, std::memory_order_relaxed); };
     const auto context = static_context(page);
     const auto status = runtime.run(std::move(app), context, {.automation = options.automation});
     if (!status) {
