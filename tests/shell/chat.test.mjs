@@ -162,13 +162,7 @@ describe('the chat in the real shell', () => {
       await xsession.xdotool('key', 'ctrl+v');
       const request = await waitFor('the screenshot request', () => service.chat.requests[0]);
       assert.match(request.body.image, /^data:image\/jpeg;base64,/);
-      const size = await session.executeAsync(`
-        const done = arguments[arguments.length - 1];
-        const img = new Image();
-        img.onload = () => done([img.naturalWidth, img.naturalHeight]);
-        img.onerror = () => done('not an image');
-        img.src = arguments[0];
-      `, [request.body.image]);
+      const size = await session.imageSize(request.body.image);
       assert.deepEqual(size, [1280, 800]);
     } finally {
       clip.kill();

@@ -36,6 +36,18 @@ export class PetSession {
     return request(this.#base, 'POST', `/session/${this.#id}/execute/async`, { script, args });
   }
 
+  // The pixel size [width, height] of the image at `url` as the page decodes
+  // it, or 'not an image'.
+  imageSize(url) {
+    return this.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const img = new Image();
+      img.onload = () => done([img.naturalWidth, img.naturalHeight]);
+      img.onerror = () => done('not an image');
+      img.src = arguments[0];
+    `, [url]);
+  }
+
   // Clicks the first element that matches the CSS `selector`, as WebKit's own
   // pointer events (a user gesture for the page).
   async click(selector) {
