@@ -1,12 +1,13 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
 import { LOOPBACK_BINARY, PET_BINARY, sleep, artifactPath } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
+import { webProcessesOf } from './lib/processes.mjs';
 import { withPet, dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
 
 const NOT_RUNNING = 'pemi-pet: Pemi is not running on this desktop session\n';
@@ -193,29 +194,6 @@ test('reset puts a moved, pinned, chat-sized pet back bottom-right, unpinned, at
     assert.equal((await pet.execute('return window.Pemi.getLook()')).frozen, false);
   }));
 
-// The processes below `pid` whose command line names `program`.
-async function descendantsRunning(pid, program) {
-  const parents = new Map();
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => '');
-    // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
-    const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-    if (ppid) parents.set(Number(entry), ppid);
-  }
-  const below = (candidate) => {
-    for (let up = parents.get(candidate); up; up = parents.get(up)) if (up === pid) return true;
-    return false;
-  };
-  const found = [];
-  for (const candidate of parents.keys()) {
-    if (!below(candidate)) continue;
-    const command = await readFile(`/proc/${candidate}/cmdline`, 'utf8').catch(() => '');
-    if (command.includes(program)) found.push(candidate);
-  }
-  return found;
-}
-
 test('a request the pet could not carry out exits 1 with the reason, never 0', async () => {
   const xsession = await XSession.start({ compositor: false });
   const home = await storageHome();
@@ -223,10 +201,10 @@ test('a request the pet could not carry out exits 1 with the reason, never 0', a
   const door = (args) => runDoor(xsession, args, { binary: PET_BINARY });
   try {
     await waitFor('the pet to answer', async () => (await door(['look'])).code === 0);
-    const webProcesses = await descendantsRunning(pet.pid, 'WebKitWebProcess');
+    const webProcesses = await webProcessesOf(pet.pid);
     assert.ok(webProcesses.length > 0, 'the page has a web process');
     for (const pid of webProcesses) process.kill(pid, 'SIGKILL');
-    await waitFor('the web process to be gone', async () => (await descendantsRunning(pet.pid, 'WebKitWebProcess'))
+    await waitFor('the web process to be gone', async () => (await webProcessesOf(pet.pid))
       .every((pid) => !webProcesses.includes(pid)));
 
     // Whatever the pet then does with the page, a look either prints it or fails.

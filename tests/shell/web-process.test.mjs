@@ -1,11 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdir, readFile } from 'node:fs/promises';
 import process from 'node:process';
 import { LOOPBACK_BINARY, artifactPath, sleep } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { petWindowId, restingGeometry, centreOf } from './lib/pet-window.mjs';
+import { webProcessesOf } from './lib/processes.mjs';
 
 // A dead page's pet must be whole again this soon after its web process died.
 const BACK_WITHIN_MS = 10000;
@@ -14,40 +14,6 @@ const BACK_WITHIN_MS = 10000;
 const SETTLE_MS = 400;
 const CHAT_SIZE = { width: 380, height: 560 };
 const HISTORY_KEY = 'talvek:pet:teachchat';
-
-// Every process on the machine: pid, parent, and the name the kernel keeps
-// (cut to 15 characters, so the web process reads "WebKitWebProces").
-async function processTable() {
-  const rows = [];
-  for (const name of await readdir('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
-      const close = stat.lastIndexOf(')');
-      const [state, ppid] = stat.slice(close + 2).split(' ');
-      if (state !== 'Z') rows.push({ pid: Number(name), comm: stat.slice(stat.indexOf('(') + 1, close), ppid: Number(ppid) });
-    } catch {
-      // gone while we looked
-    }
-  }
-  return rows;
-}
-
-// The web processes below `root` (inside their sandbox, still its descendants).
-async function webProcessesOf(root) {
-  const rows = await processTable();
-  const family = new Set([root]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const row of rows) {
-      if (!family.has(row.pid) && family.has(row.ppid)) {
-        family.add(row.pid);
-        grew = true;
-      }
-    }
-  }
-  return rows.filter((row) => family.has(row.pid) && row.comm.startsWith('WebKitWebProces')).map((row) => row.pid);
-}
 
 // Kills the pet's page process as a crash or the out-of-memory killer would;
 // returns when it was killed.

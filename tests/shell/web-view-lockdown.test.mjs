@@ -1,7 +1,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readdir, readFile, readlink, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readlink, rm, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -10,6 +10,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { TAMPERED_BINARY, freePort, sleep } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib/pet.mjs';
+import { webProcessesOf } from './lib/processes.mjs';
 
 const execFileP = promisify(execFile);
 
@@ -259,21 +260,6 @@ test('an inspector port opens only under the --automation test switch', async ()
   }
 });
 
-// Processes on this machine by pid, with their parent and command name.
-async function processes() {
-  const table = new Map();
-  for (const pid of (await readdir('/proc')).filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
-      const [, name, rest] = stat.match(/^\d+ \((.*)\) (.*)$/s);
-      table.set(Number(pid), { name, parent: Number(rest.split(' ')[1]) });
-    } catch {
-      // the process has gone
-    }
-  }
-  return table;
-}
-
 async function bubblewrapWorks() {
   try {
     await execFileP('/usr/bin/bwrap', ['--unshare-all', '--ro-bind', '/', '/', 'true']);
@@ -298,15 +284,10 @@ test('the web process runs in its sandbox, where this system can make one', asyn
     session = await openPet(xsession, { env: home.env });
     const [id] = await xsession.windowsNamed('Pemi');
     const pet = Number((await xsession.properties(id, '_NET_WM_PID')).match(/= (\d+)/)[1]);
-    const table = await processes();
-    const descends = (pid) => {
-      for (let at = table.get(pid)?.parent; at; at = table.get(at)?.parent) if (at === pet) return true;
-      return false;
-    };
-    const web = [...table].filter(([pid, { name }]) => name.startsWith('WebKitWebProces') && descends(pid));
+    const web = await webProcessesOf(pet);
     assert.ok(web.length > 0, 'the pet has a web process');
     const namespace = (pid, kind) => readlink(`/proc/${pid}/ns/${kind}`);
-    for (const [pid] of web) {
+    for (const pid of web) {
       for (const kind of ['mnt', 'net', 'pid'])
         assert.notEqual(await namespace(pid, kind), await namespace(pet, kind), `a ${kind} namespace of its own`);
       assert.equal(existsSync(`/proc/${pid}/root${secret}`), false, "the user's files are out of sight");
