@@ -1,6 +1,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
+import { createInterface } from 'node:readline';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { Buffer } from 'node:buffer';
 import os from 'node:os';
@@ -19,8 +20,9 @@ const NOTHING_SENT_MS = 2500;
 // A clipboard owner on the session's display, once it owns the clipboard.
 async function offerClipboard(xsession, offers) {
   const owner = xsession.spawn('/usr/bin/python3', [OWNER, ...offers], { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Whole lines: a line may arrive in several pieces.
   const said = [];
-  owner.stdout.setEncoding('utf8').on('data', (text) => said.push(...text.split('\n').filter(Boolean)));
+  createInterface({ input: owner.stdout }).on('line', (line) => said.push(line));
   await waitFor('the clipboard owner', () => said.includes('ready'));
   return { owner, said };
 }
