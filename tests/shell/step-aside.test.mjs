@@ -82,6 +82,7 @@ test('a full-screen window on the pet\'s monitor sends it aside until it leaves 
     await wmctrl(xsession, '-r', 'Film', '-b', 'remove,fullscreen');
     await comesBack(xsession, id, where);
     assert.equal(Number(await xsession.xdotool('getactivewindow')), Number(film.id), 'it came back without the focus');
+    await xsession.screenshot(artifactPath('step-aside-back.png'));
 
     // Full screen again, then an ordinary window takes the focus.
     await wmctrl(xsession, '-r', 'Film', '-b', 'add,fullscreen');

@@ -7,9 +7,7 @@
 #include "core/exit_status.hpp"
 #include "core/step_aside.hpp"
 #include "gtk/backend_state.hpp"
-#include "gtk/do_not_disturb.hpp"
 #include "gtk/ending.hpp"
-#include "gtk/full_screen_watch.hpp"
 #include "gtk/page_call.hpp"
 #include "gtk/ui_thread.hpp"
 #include "gtk/x11_time.hpp"
@@ -34,25 +32,6 @@ core::Status open_display() {
     const char* display = g_getenv("DISPLAY");
     return core::fail(std::string("cannot open the X11 display ") +
                       (display && *display ? display : "(DISPLAY is not set)"));
-}
-
-// Once the window is first mapped and placed, the desktop's full-screen
-// windows and its "do not disturb" are followed; every later map is the pet
-// coming back.
-void watch_presence(BackendState& backend) {
-    g_signal_connect(backend.window, "map-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) {
-                         auto& state = *static_cast<BackendState*>(data);
-                         static bool watching = false;
-                         if (!watching) {
-                             watching = true;
-                             watch_full_screen(state);
-                             watch_do_not_disturb(state);
-                         }
-                         window_mapped(state);
-                         return FALSE;
-                     }),
-                     &backend);
 }
 
 // This process's own start: the pet window, held open until it closes.

@@ -5,6 +5,8 @@
 #include <span>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/do_not_disturb.hpp"
+#include "gtk/full_screen_watch.hpp"
 #include "gtk/page_call.hpp"
 
 namespace pemi::gtk {
@@ -41,6 +43,34 @@ void end_hide_timer(Presence& presence) {
 }
 
 }  // namespace
+
+// Once the window is first mapped and placed, the desktop's full-screen
+// windows and its "do not disturb" are followed; every later map is the pet
+// coming back.
+void watch_presence(BackendState& backend) {
+    g_signal_connect(backend.window, "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) {
+                         auto& state = *static_cast<BackendState*>(data);
+                         static bool watching = false;
+                         if (!watching) {
+                             watching = true;
+                             watch_full_screen(state);
+                             watch_do_not_disturb(state);
+                         }
+                         window_mapped(state);
+                         return FALSE;
+                     }),
+                     &backend);
+    // Moved onto a monitor whose focused window is full screen, it steps aside there too.
+    g_signal_connect(backend.window, "configure-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) {
+                         auto& state = *static_cast<BackendState*>(data);
+                         if (state.presence.applied == core::HiddenBecause::none)
+                             update_presence(state);
+                         return FALSE;
+                     }),
+                     &backend);
+}
 
 void update_presence(BackendState& backend) {
     if (!backend.window || backend.ending) return;

@@ -28,6 +28,10 @@ struct Presence {
     bool do_not_disturb = false;
 };
 
+// Once the window is first mapped and placed, follows the desktop's
+// full-screen windows and its "do not disturb", and the window's own moves.
+void watch_presence(BackendState& backend);
+
 // Follows the facts: hides the window when they say so, or brings it back
 // where it was, without taking the focus. UI thread.
 void update_presence(BackendState& backend);
