@@ -32,7 +32,9 @@ constexpr HelpEntry PAUSE_HELP[] = {
     {"pause [MINUTES]", "mute nudges and the stroll (default 90 minutes)"},
 };
 constexpr HelpEntry REMIND_HELP[] = {{"remind", "say a nudge now"}};
-constexpr HelpEntry LOOK_HELP[] = {{"look", "print the current look as JSON"}};
+constexpr HelpEntry LOOK_HELP[] = {
+    {"look", "print the current look as JSON, with whether Pemi\nis hidden and why"},
+};
 constexpr HelpEntry RESET_HELP[] = {
     {"reset",
      "put the window back bottom-right, unpinned, at its\n"
