@@ -15,7 +15,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   clang-format
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
-  chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin python3-gi gir1.2-gtk-3.0
+  chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin python3-gi gir1.2-gtk-3.0 wmctrl
   fonts-noto-color-emoji
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream man-db

@@ -19,6 +19,8 @@
 //   stroll   unpinned and idle: the shell strolls along the screen edge
 //            (a browser page cannot move its window, so Chromium idles)
 //   hidden   both windows minimised
+//   aside    the shell alone, stepped aside for a full-screen window on its
+//            monitor (Chromium has no such thing and is not measured)
 //   chat     the chat panel open
 // The pointer rests in the middle of the screen, away from both windows.
 // Figures depend on the machine and its load; the load average is printed
@@ -34,7 +36,7 @@ import { pathToFileURL } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
 import { chromium } from 'playwright-core';
 import { CHROMIUM_PATH, CHROMIUM_ARGS } from '../../tests/browser/lib/harness.mjs';
-import { XSession, PET_BINARY, waitFor } from '../../tests/shell/lib/xsession.mjs';
+import { XSession, PET_BINARY, REPO_DIR, waitFor } from '../../tests/shell/lib/xsession.mjs';
 import { openPet, inPage, storageHome } from '../../tests/shell/lib/pet.mjs';
 import { processTree, cpuSeconds } from '../lib/cpu.mjs';
 import { pssMiB } from '../lib/memory.mjs';
@@ -171,6 +173,29 @@ async function shapeChanges(xsession, probe, windowId, during) {
   return { result, changes: lines - 1 };
 }
 
+// An ordinary window goes full screen on the shell's monitor; the shell steps
+// aside (its window unmapped) and is measured alone until the window closes.
+async function steppedAside(xsession, shell) {
+  const window = xsession.spawn('/usr/bin/python3', [
+    path.join(REPO_DIR, 'tests', 'fixtures', 'plain-window.py'), 'Full screen', 100, 100, 640, 400,
+  ], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let said = '';
+  window.stdout.setEncoding('utf8').on('data', (text) => (said += text));
+  try {
+    await waitFor('the full-screen window', () => said.includes('ready'));
+    await xsession.run('wmctrl', ['-a', 'Full screen']);
+    await xsession.run('wmctrl', ['-r', 'Full screen', '-b', 'add,fullscreen']);
+    await waitFor('the shell to step aside', async () =>
+      /IsUnMapped/.test((await xsession.run('xwininfo', ['-id', String(shell.windowId)])).stdout));
+    await sleep(SETTLE_MS);
+    return await measure([shell], SAMPLE_MS);
+  } finally {
+    window.kill('SIGTERM');
+    await waitFor('the shell to come back', async () =>
+      /IsViewable/.test((await xsession.run('xwininfo', ['-id', String(shell.windowId)])).stdout));
+  }
+}
+
 const everyone = (sides, body) => Promise.all(sides.map((s) => s.exec(body)));
 
 const visibility = (sides, state) => waitFor(`both pages ${state}`, async () =>
@@ -207,10 +232,13 @@ async function phases(xsession) {
     await visibility(sides, 'visible');
     await sleep(SETTLE_MS);
 
+    const aside = await steppedAside(xsession, shell);
+    await sleep(SETTLE_MS);
+
     await everyone(sides, "document.getElementById('teachTab').click();");
     await sleep(SETTLE_MS);
     out.chat = await measure(sides, SAMPLE_MS);
-    return out;
+    return { out, aside };
   } finally {
     await browser?.close();
     await shell.close();
@@ -276,7 +304,7 @@ async function compressedAssetBytes() {
 const fixed = (v, digits = 0) => (Number.isFinite(v) ? v.toFixed(digits) : 'n/a');
 const ratio = (a, b) => (Number.isFinite(a / b) && b > 0 ? (a / b).toFixed(2) : 'n/a');
 
-function report(out, starts, sizes) {
+function report({ out, aside }, starts, sizes) {
   const rows = [];
   const label = {
     first: 'first seconds (full tier)',
@@ -317,6 +345,9 @@ function report(out, starts, sizes) {
     `; between blinks ${Number.isNaN(restShell.restUploadsPerS) ? 'n/a (needs the test build\'s hooks)' : fixed(restShell.restUploadsPerS, 2) + '/s'}` +
     `; watcher window calls ${fixed(out.rest.watcherCallsPerS, 2)}/s`);
   console.log(`minimised, the pages said: ${out.hidden.visibility.join(' | ')}`);
+  const [asideShell] = aside.sides;
+  console.log(`stepped aside for a full-screen window (shell alone): CPU ${fixed(asideShell.cpu)} %,` +
+    ` PSS ${fixed(asideShell.pss)} MiB, ${fixed(asideShell.fps, 1)} fps, load ${fixed(aside.load, 1)}`);
   console.log(`shell alone: rest / first ${ratio(restShell.cpu, full)}, stroll / first ${ratio(out.stroll.sides[0].cpu, full)}`);
   console.log(`sizes: stripped binary ${fixed(sizes.binary / 1e6, 2)} MB, assets compressed ${fixed(sizes.assets / 1e3, 1)} kB`);
 }
@@ -325,9 +356,9 @@ const xsession = await XSession.start({ ...SCREEN, compositor: true });
 try {
   await xsession.paintedDesktop();
   const sizes = { binary: await strippedBytes(BINARY), assets: await compressedAssetBytes() };
-  const out = await phases(xsession);
+  const measured = await phases(xsession);
   const starts = await coldStarts(xsession);
-  report(out, starts, sizes);
+  report(measured, starts, sizes);
 } finally {
   await xsession.close();
 }

@@ -7,7 +7,8 @@
 // Beyond crashes, sanitizer reports and uncaught exceptions it holds the door
 // to its promises: whatever the sender checked, the running pet accepts
 // unchanged; whatever the pet accepts it accepts again as it is, and turns
-// into one page call of a known command whose arguments are JSON texts.
+// into one page call of a known command whose arguments are JSON texts, or
+// into one of the shell's own actions.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,13 @@ void check_accepted(std::string_view text) {
     const auto again = pemi_pet::checked_request(*request);
     expect(again && *again == *request, "an accepted request passes the check again unchanged");
     const auto* call = std::get_if<pemi::core::PageCall>(&*action);
-    expect(call != nullptr || pemi_pet::ends_app(*request), "a page call, or quit ends the app");
+    const bool shell_action = std::holds_alternative<pemi::core::HidePet>(*action) ||
+                              std::holds_alternative<pemi::core::ShowPet>(*action);
+    expect(call != nullptr || shell_action || pemi_pet::ends_app(*request),
+           "a page call, a hide or show the shell carries out, or quit ends the app");
+    if (const auto* hide = std::get_if<pemi::core::HidePet>(&*action))
+        expect(!hide->minutes || (*hide->minutes > 0 && *hide->minutes <= 10080),
+               "a hiding lasts more than nothing and at most a week");
     if (!call) return;
     expect(!call->body.empty() && call->arguments.size() <= 1, "one known command, one argument");
     for (const auto& argument : call->arguments) {

@@ -108,6 +108,10 @@ TEST(CommandLine, CommandsBecomeCheckedRequests) {
         {{"remind"}, {{"command", "remind"}}},
         {{"look"}, {{"command", "look"}}},
         {{"reset"}, {{"command", "reset"}}},
+        {{"hide"}, {{"command", "hide"}}},
+        {{"hide", "60"}, {{"command", "hide"}, {"minutes", 60}}},
+        {{"hide", "0.5"}, {{"command", "hide"}, {"minutes", 0.5}}},
+        {{"show"}, {{"command", "show"}}},
         {{"quit"}, {{"command", "quit"}}},
     };
     for (const auto& c : cases) {
@@ -153,6 +157,12 @@ TEST(CommandLine, BadCommandsAndInputSayWhatIsWrong) {
         {{"look", "now"}, "usage: pemi-pet look"},
         {{"remind", "--now"}, "unknown option --now"},
         {{"quit", "now"}, "usage: pemi-pet quit"},
+        {{"hide", "0"}, "the minutes must be a number above 0, at most 10080 (a week)"},
+        {{"hide", "-5"}, "the minutes must be a number above 0, at most 10080 (a week)"},
+        {{"hide", "10081"}, "the minutes must be a number above 0, at most 10080 (a week)"},
+        {{"hide", "soon"}, "MINUTES must be a number"},
+        {{"hide", "5", "6"}, "usage: pemi-pet hide [MINUTES]"},
+        {{"show", "now"}, "usage: pemi-pet show"},
         {{"--autostart"}, "--autostart needs a value"},
         {{"--autostart", "yes"}, "--autostart takes on or off"},
         {{"--autostart", "on", "--automation"}, "unknown option --automation"},

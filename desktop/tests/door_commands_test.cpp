@@ -109,7 +109,12 @@ TEST(DoorCommands, EachRowIsWhole) {
             EXPECT_EQ(!member->body_without_value.empty(), command.value_optional) << name;
             EXPECT_NE(command.answer, pemi_pet::Answer::ends_app) << name;
         } else {
-            EXPECT_FALSE(takes_value) << name << ": the shell takes no value";
+            // The shell's own actions print nothing and check what they take.
+            EXPECT_EQ(command.answer == pemi_pet::Answer::ends_app,
+                      std::get<pemi_pet::ShellAction>(command.carried_out_by) ==
+                          pemi_pet::ShellAction::quit)
+                << name;
+            EXPECT_TRUE(!takes_value || command.check != nullptr) << name;
         }
         EXPECT_EQ(pemi_pet::find_door_command(command.name), &command) << name;
     }

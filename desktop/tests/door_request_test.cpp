@@ -129,4 +129,53 @@ TEST(DoorRequest, QuitEndsTheAppWithoutAskingThePage) {
     EXPECT_EQ(*pemi_pet::parse_request(R"({"command": "quit", "text": "x"})"), quit);
 }
 
+TEST(DoorRequest, HideAndShowAreTheShellsOwn) {
+    const auto hide_for = pemi_pet::request_action_for(R"({"command": "hide", "minutes": 60})");
+    ASSERT_TRUE(hide_for.ok());
+    const auto* hide = std::get_if<pemi::core::HidePet>(&*hide_for);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->minutes, 60.0);
+
+    const auto hide_until_shown = pemi_pet::request_action_for(R"({"command": "hide"})");
+    ASSERT_TRUE(hide_until_shown.ok());
+    ASSERT_TRUE(std::holds_alternative<pemi::core::HidePet>(*hide_until_shown));
+    EXPECT_FALSE(std::get<pemi::core::HidePet>(*hide_until_shown).minutes);
+
+    const auto show = pemi_pet::request_action_for(R"({"command": "show"})");
+    ASSERT_TRUE(show.ok());
+    EXPECT_TRUE(std::holds_alternative<pemi::core::ShowPet>(*show));
+
+    for (const auto* refused :
+         {R"({"command": "hide", "minutes": 0})", R"({"command": "hide", "minutes": -5})",
+          R"({"command": "hide", "minutes": 10081})", R"({"command": "hide", "minutes": "60"})"})
+        EXPECT_FALSE(pemi_pet::request_action_for(refused).ok()) << refused;
+}
+
+// What the shell does around a page call: the look gains whether the pet is
+// hidden, a line is refused while nobody can see it, and a reset brings a
+// hidden pet back.
+TEST(DoorRequest, PageCallsCarryWhatTheShellAddsAroundThem) {
+    struct Case {
+        const char* request;
+        bool adds_presence;
+        bool needs_pet_in_sight;
+        bool shows_pet;
+    };
+    const Case cases[] = {
+        {R"({"command": "look"})", true, false, false},
+        {R"({"command": "say", "text": "hi"})", false, true, false},
+        {R"({"command": "reset"})", false, false, true},
+        {R"({"command": "remind"})", false, false, false},
+        {R"({"command": "feed", "record": {"recovery": 50}})", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto action = pemi_pet::request_action_for(c.request);
+        ASSERT_TRUE(action.ok()) << c.request;
+        const auto& call = std::get<pemi::core::PageCall>(*action);
+        EXPECT_EQ(call.adds_presence, c.adds_presence) << c.request;
+        EXPECT_EQ(call.needs_pet_in_sight, c.needs_pet_in_sight) << c.request;
+        EXPECT_EQ(call.shows_pet, c.shows_pet) << c.request;
+    }
+}
+
 }  // namespace

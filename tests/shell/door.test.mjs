@@ -91,14 +91,17 @@ describe('the command door of a running pet', () => {
     assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
   });
 
-  test('look prints the current look as JSON', async () => {
+  test('look prints the current look as JSON, and from the shell whether Pemi is hidden', async () => {
     const { code, stdout, stderr } = await runDoor(xsession, ['look']);
     assert.equal(stderr, '');
     assert.equal(code, 0);
     assert.ok(stdout.endsWith('\n'));
-    const look = JSON.parse(stdout);
+    const { hidden, hiddenWhy, hiddenUntil, ...look } = JSON.parse(stdout);
     assert.deepEqual(look, await session.execute('return window.Pemi.getLook()'));
-    assert.deepEqual(Object.keys(look), ['skin', 'theme', 'frozen', 'focus', 'lapPace', 'opacity', 'recovery']);
+    assert.deepEqual(Object.keys(JSON.parse(stdout)), [
+      'skin', 'theme', 'frozen', 'focus', 'lapPace', 'opacity', 'recovery', 'hidden', 'hiddenWhy', 'hiddenUntil',
+    ]);
+    assert.deepEqual([hidden, hiddenWhy, hiddenUntil], [false, null, null]);
   });
 
   test('hostile but valid text is said exactly, as plain text', async () => {
@@ -134,6 +137,10 @@ describe('the command door of a running pet', () => {
       { args: ['feed', '--json', broken], error: `${broken} is not valid JSON (at byte 34)` },
       { args: ['calendar', '-'], input: '{"title": "not a list"}', error: 'a calendar must be a JSON list of events' },
       { args: ['dance'], error: 'unknown command dance' },
+      { args: ['hide', '0'], error: 'the minutes must be a number above 0, at most 10080 (a week)' },
+      { args: ['hide', '10081'], error: 'the minutes must be a number above 0, at most 10080 (a week)' },
+      { args: ['hide', 'soon'], error: 'MINUTES must be a number' },
+      { args: ['show', 'now'], error: 'usage: pemi-pet show' },
     ];
     await session.execute("window.Pemi.say('steady')");
     const before = await pageState(session);
@@ -167,6 +174,7 @@ describe('the command door of a running pet', () => {
       '{"command": "feed", "record": {"recovery": "90"}}',
       '{"command": "gesture", "name": "fist"}',
       '{"command": "eval", "code": "window.__owned = 1"}',
+      '{"command": "hide", "minutes": -1}',
       'not json',
     ]) {
       assert.equal(await send(request), '(2,)', request);

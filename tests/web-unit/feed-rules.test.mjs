@@ -26,11 +26,14 @@ test('a pause lasts the minutes given when above 0, else 90 minutes', () => {
   assert.equal(PAUSE_DEFAULT_MIN, 90);
 });
 
-test('a nudge needs pet mode, waking hours, no pause, no drag, no line up and a visible page', () => {
-  const ok = { pet: true, hour: 12, now: 5000, pausedUntil: 0, dragging: false, bubbleUntil: 4000, hidden: false };
+test('a nudge needs pet mode, waking hours, no pause, no drag, no line up, a visible page and no "do not disturb"', () => {
+  const ok = {
+    pet: true, hour: 12, now: 5000, pausedUntil: 0, dragging: false, bubbleUntil: 4000, hidden: false,
+    doNotDisturb: false,
+  };
   assert.equal(nudgeAllowed(ok), true);
   const spoilers = {
-    pet: false, hour: 22, pausedUntil: 5000, dragging: true, bubbleUntil: 5000, hidden: true,
+    pet: false, hour: 22, pausedUntil: 5000, dragging: true, bubbleUntil: 5000, hidden: true, doNotDisturb: true,
   };
   for (const [key, value] of Object.entries(spoilers)) {
     assert.equal(nudgeAllowed({ ...ok, [key]: value }), false, key);

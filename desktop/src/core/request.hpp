@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -18,13 +19,29 @@ struct PageCall {
     nlohmann::json arguments = nlohmann::json::object();
     // The body returns a text that the requester wants on its standard output.
     bool prints_value = false;
+    // That text is the page's look, to which the shell adds whether the pet is
+    // hidden and why.
+    bool adds_presence = false;
+    // Refused while the pet is out of sight: the call would speak a line that
+    // nobody sees.
+    bool needs_pet_in_sight = false;
+    // The pet, if asked to hide, comes back first.
+    bool shows_pet = false;
 };
 
 // The running app ends cleanly: its window closes and its storage is written.
 struct EndApp {};
 
+// The pet's window leaves the screen until asked back, or for `minutes`.
+struct HidePet {
+    std::optional<double> minutes;
+};
+
+// The pet's window comes back, unless something full screen still keeps it away.
+struct ShowPet {};
+
 // What a request that another process forwarded to the running app asks for.
-using RequestAction = std::variant<PageCall, EndApp>;
+using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet>;
 
 // Turns a forwarded request into its action, or refuses it with a message for
 // that process.

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/exit_status.hpp"
+#include "core/step_aside.hpp"
 #include "gtk/backend_state.hpp"
 #include "gtk/ending.hpp"
 #include "gtk/page_call.hpp"
@@ -43,6 +44,7 @@ int start_pet(BackendState& backend) {
     end_pet_on_signals(backend);
     make_pet_window(backend);
     make_web_view(backend);
+    watch_presence(backend);
     if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
     g_application_hold(backend.application);
     return 0;
@@ -50,6 +52,12 @@ int start_pet(BackendState& backend) {
 
 void bring_to_front(BackendState& backend) {
     if (!backend.window) return;
+    // Started again by hand: a pet asked to hide comes back, without the focus;
+    // one that stepped aside for a full-screen window stays aside.
+    if (backend.presence.applied != core::HiddenBecause::none) {
+        if (backend.presence.hidden_on_demand) show_on_demand(backend);
+        return;
+    }
     gtk_window_present_with_time(
         backend.window, x11_server_time(gtk_widget_get_window(GTK_WIDGET(backend.window))));
 }
@@ -64,6 +72,14 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
         complain(command_line, backend, action.error().message);
         return core::EXIT_USAGE;
     }
+    if (const auto* hide = std::get_if<core::HidePet>(&*action)) {
+        hide_on_demand(backend, hide->minutes);
+        return 0;
+    }
+    if (std::holds_alternative<core::ShowPet>(*action)) {
+        show_on_demand(backend);
+        return 0;
+    }
     if (std::holds_alternative<core::EndApp>(*action)) {
         // The requester is answered first; it then waits for the name to go.
         g_idle_add_once([](gpointer data) { end_pet(*static_cast<BackendState*>(data)); },
@@ -75,9 +91,21 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
     // returned status after this handler, so it must be the one set.
     g_application_command_line_set_exit_status(command_line, core::EXIT_FAILED);
     const auto& call = std::get<core::PageCall>(*action);
+    if (call.shows_pet && backend.presence.hidden_on_demand) show_on_demand(backend);
+    const auto hidden = backend.presence.applied;
+    if (call.needs_pet_in_sight && hidden != core::HiddenBecause::none) {
+        complain(command_line, backend,
+                 "Pemi is hidden (" + core::reason_text(hidden) + "), so the line was not spoken");
+        return core::EXIT_FAILED;
+    }
     call_page(backend, call,
-              [&backend, waiting = keep(command_line),
-               prints = call.prints_value](core::Result<std::string> value) {
+              [&backend, waiting = keep(command_line), prints = call.prints_value,
+               adds_presence = call.adds_presence](core::Result<std::string> value) {
+                  if (value && adds_presence) {
+                      const auto& presence = backend.presence;
+                      value = core::look_with(
+                          *value, core::presence_members(presence.applied, presence.hidden_until));
+                  }
                   if (!value) {
                       complain(waiting.get(), backend, value.error().message);
                       g_application_command_line_set_exit_status(waiting.get(), core::EXIT_FAILED);

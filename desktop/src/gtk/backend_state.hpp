@@ -15,6 +15,7 @@
 #include "gtk/desktop_clipboard.hpp"
 #include "gtk/page_bridge.hpp"
 #include "gtk/pet_window.hpp"
+#include "gtk/presence.hpp"
 
 namespace pemi::gtk {
 
@@ -42,6 +43,7 @@ struct BackendState {
     // The page's web process died and no new page has been asked for yet.
     bool reload_pending = false;
     std::optional<core::Error> failure;
+    Presence presence;
     bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused
 };
 

@@ -47,6 +47,7 @@ void show_page_when_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer 
         webkit_web_view_get_user_content_manager(view));
     backend.pet_window->release_click_through();
     page_loaded(backend);
+    tell_page_presence(backend);
 }
 
 // The page again, after its web process died, as clear while it loads as at start.

@@ -32,11 +32,21 @@ constexpr HelpEntry PAUSE_HELP[] = {
     {"pause [MINUTES]", "mute nudges and the stroll (default 90 minutes)"},
 };
 constexpr HelpEntry REMIND_HELP[] = {{"remind", "say a nudge now"}};
-constexpr HelpEntry LOOK_HELP[] = {{"look", "print the current look as JSON"}};
+constexpr HelpEntry LOOK_HELP[] = {
+    {"look", "print the current look as JSON, with whether Pemi\nis hidden and why"},
+};
 constexpr HelpEntry RESET_HELP[] = {
     {"reset",
      "put the window back bottom-right, unpinned, at its\n"
-     "default size"},
+     "default size, and show it if it was hidden"},
+};
+constexpr HelpEntry HIDE_HELP[] = {
+    {"hide [MINUTES]",
+     "take Pemi off the screen, for MINUTES or until\n"
+     "\"pemi-pet show\"; lines it would speak are dropped"},
+};
+constexpr HelpEntry SHOW_HELP[] = {
+    {"show", "bring a hidden Pemi back (it still steps aside\nfor full screen)"},
 };
 constexpr HelpEntry QUIT_HELP[] = {{"quit", "end Pemi; what it stored is kept"}};
 
@@ -73,7 +83,8 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "text",
      .read = read_word,
      .check = spoken_text,
-     .carried_out_by = PageMember{"return Pemi.say(JSON.parse(text));"}},
+     .carried_out_by = PageMember{"return Pemi.say(JSON.parse(text));"},
+     .needs_pet_in_sight = true},
     // Without minutes the page chooses its default.
     {.name = "pause",
      .help = PAUSE_HELP,
@@ -90,10 +101,21 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
     {.name = "look",
      .help = LOOK_HELP,
      .carried_out_by = PageMember{"return JSON.stringify(Pemi.getLook());"},
-     .answer = Answer::prints_value},
+     .answer = Answer::prints_look},
     {.name = "reset",
      .help = RESET_HELP,
-     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:reset'));"}},
+     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:reset'));"},
+     .shows_pet = true},
+    // Without minutes it stays hidden until shown.
+    {.name = "hide",
+     .help = HIDE_HELP,
+     .most_words = 1,
+     .value = "minutes",
+     .read = read_minutes,
+     .check = hide_minutes,
+     .value_optional = true,
+     .carried_out_by = ShellAction::hide},
+    {.name = "show", .help = SHOW_HELP, .carried_out_by = ShellAction::show},
     {.name = "quit",
      .help = QUIT_HELP,
      .carried_out_by = ShellAction::quit,

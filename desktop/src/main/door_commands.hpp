@@ -28,12 +28,13 @@ struct PageMember {
 };
 
 // A command the shell carries out itself, without asking the page.
-enum class ShellAction { quit };
+enum class ShellAction { quit, hide, show };
 
 // What the requester gets besides its exit status.
 enum class Answer {
     none,
     prints_value,  // the page member's text, on standard output
+    prints_look,   // the page's look, with the shell's own members added
     ends_app,      // the requester returns once the pet has gone
 };
 
@@ -63,6 +64,10 @@ struct DoorCommand {
     bool value_optional = false;
     std::variant<PageMember, ShellAction> carried_out_by;
     Answer answer = Answer::none;
+    // Refused while the pet is hidden: all it does is speak.
+    bool needs_pet_in_sight = false;
+    // Brings a pet that was asked to hide back first.
+    bool shows_pet = false;
 };
 
 // What follows "usage: pemi-pet " for `command`.

@@ -10,10 +10,17 @@ namespace core = pemi::core;
 
 namespace {
 
-core::RequestAction shell_action(ShellAction action) {
+core::RequestAction shell_action(ShellAction action, const DoorCommand& door, const json& request) {
     switch (action) {
         case ShellAction::quit:
             return core::EndApp{};
+        case ShellAction::hide: {
+            const auto minutes = request.find(door.value);
+            if (minutes == request.end()) return core::HidePet{};
+            return core::HidePet{minutes->get<double>()};
+        }
+        case ShellAction::show:
+            return core::ShowPet{};
     }
     return core::EndApp{};
 }
@@ -59,9 +66,14 @@ core::Result<core::RequestAction> request_action_for(std::string_view text) {
     PEMI_TRY(request, parse_request(text));
     const auto& door = *find_door_command(request["command"].get<std::string>());
     if (const auto* action = std::get_if<ShellAction>(&door.carried_out_by))
-        return shell_action(*action);
+        return shell_action(*action, door, request);
     const auto& member = std::get<PageMember>(door.carried_out_by);
-    core::PageCall call{.body = member.body, .prints_value = door.answer == Answer::prints_value};
+    core::PageCall call{
+        .body = member.body,
+        .prints_value = door.answer == Answer::prints_value || door.answer == Answer::prints_look,
+        .adds_presence = door.answer == Answer::prints_look,
+        .needs_pet_in_sight = door.needs_pet_in_sight,
+        .shows_pet = door.shows_pet};
     if (door.value.empty()) return core::RequestAction{std::move(call)};
     const auto value = request.find(door.value);
     if (value == request.end()) {

@@ -153,4 +153,11 @@ core::Result<json> pause_minutes(const json& value) {
     return value;
 }
 
+core::Result<json> hide_minutes(const json& value) {
+    if (!is_finite_number(value) || value.get<double>() <= 0 ||
+        value.get<double>() > MAX_HIDE_MINUTES)
+        return core::fail("the minutes must be a number above 0, at most 10080 (a week)");
+    return value;
+}
+
 }  // namespace pemi_pet

@@ -52,4 +52,10 @@ pemi::core::Result<nlohmann::json> spoken_text(const nlohmann::json& value);
 // A pause: a finite number of minutes.
 pemi::core::Result<nlohmann::json> pause_minutes(const nlohmann::json& value);
 
+// The longest asked-for hiding: a week.
+inline constexpr double MAX_HIDE_MINUTES = 7 * 24 * 60;
+
+// A hiding: a number of minutes above 0, at most a week.
+pemi::core::Result<nlohmann::json> hide_minutes(const nlohmann::json& value);
+
 }  // namespace pemi_pet

@@ -44,7 +44,8 @@ export function pauseEnd(now, mins) {
 }
 
 // A nudge is spoken only in pet mode, outside quiet hours and the pause, with
-// no drag going on, no line still up and the page visible.
+// no drag going on, no line still up, the page visible and the desktop not
+// asking for quiet ("do not disturb"). Only unprompted lines wait for these.
 export function nudgeAllowed(s) {
   return (
     s.pet &&
@@ -52,7 +53,8 @@ export function nudgeAllowed(s) {
     s.now > s.pausedUntil &&
     !s.dragging &&
     s.now > s.bubbleUntil &&
-    !s.hidden
+    !s.hidden &&
+    !s.doNotDisturb
   );
 }
 

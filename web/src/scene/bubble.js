@@ -4,6 +4,7 @@
 import { pet, R } from './body.js';
 import { camera } from './renderer.js';
 import { shellWin, winPos, monBounds, shellScale } from './window-cache.js';
+import { outOfSight } from './desktop-state.js';
 import { bubbleDuration, visibleRect, bubbleMaxWidth, bubblePosition } from '../lib/bubble-layout.js';
 
 // When the current line's time is over, on the page's monotonic clock. The
@@ -29,8 +30,9 @@ export function initBubble(THREE) {
 }
 
 // A new line replaces the current one and restarts its time; there is no queue.
+// A line said while the window is out of sight is dropped: nobody would see it.
 export function say(text) {
-  if (!text) return;
+  if (!text || outOfSight) return;
   txt.textContent = String(text);
   el.classList.add('show');
   bubbleUntil = performance.now() + bubbleDuration(String(text));

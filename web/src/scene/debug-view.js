@@ -22,11 +22,12 @@ import * as sizing from './sizing.js';
 import * as patrol from './patrol.js';
 import * as feed from './feed.js';
 import * as activity from './activity.js';
+import * as desktopState from './desktop-state.js';
 import { impulses } from './impulses.js';
 
 const OWNERS = [
   modes, renderer, body, skins, face, particles, mood, presence, bubble, brief, greeting, hint, pointer, gaze, drag,
-  windowCache, sizing, patrol, feed, activity,
+  windowCache, sizing, patrol, feed, activity, desktopState,
 ];
 
 export function publishDebugView() {

@@ -8,6 +8,7 @@ import { grin } from './face.js';
 import { dragging, winDragging } from './drag.js';
 import { scheduleFetch, useWearableData } from './brief.js';
 import { setDevice } from './chip.js';
+import { doNotDisturb } from './desktop-state.js';
 import { celebrate, sayHi } from './reactions.js';
 import { LINES, pick, synthLine } from '../lib/lines.js';
 import {
@@ -77,6 +78,7 @@ export function scheduleReminder() {
       dragging: dragging || winDragging,
       bubbleUntil,
       hidden: document.visibilityState === 'hidden',
+      doNotDisturb,
     });
     if (allowed) {
       say(pick(LINES.remind));

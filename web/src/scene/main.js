@@ -20,6 +20,7 @@ import { initWindowCache } from './window-cache.js';
 import { readStoredSize, placeWindowAtBoot } from './sizing.js';
 import { showPin } from './pin.js';
 import { installWindowEvents } from './window-events.js';
+import { installDesktopState } from './desktop-state.js';
 import { initPointer, installPointerListeners } from './pointer.js';
 import { initGaze } from './gaze.js';
 import { armHintFade } from './hint.js';
@@ -55,6 +56,7 @@ function start() {
   initPointer(THREE);
   installPointerListeners();
   installWindowEvents();
+  installDesktopState();
   installBarListeners();
   armHintFade();
 

@@ -1,6 +1,7 @@
 // What the shell tells the page about its window: the monitors changed (one
-// was removed, or the layout or resolution changed), or the user asked for a
-// reset from the command line. Either way the pet must not stay lost.
+// was removed, or the layout or resolution changed), the window came back
+// after stepping aside, or the user asked for a reset from the command line.
+// Either way the pet must not stay lost.
 
 import { frozen, winPos, winSize, monBounds, monitors, shellScale, shellRefresh, moveWinTo } from './window-cache.js';
 import { setFrozen } from './pin.js';
@@ -11,6 +12,10 @@ import { centreOnAny, tuckedEdges, retuckTarget } from '../lib/window-geometry.j
 
 export function installWindowEvents() {
   window.addEventListener('pemi:monitors-changed', onMonitorsChanged);
+  // Back from stepping aside or hiding: the monitors may have changed meanwhile
+  // (a full-screen game may change the resolution), and the window model is
+  // stale either way.
+  window.addEventListener('pemi:shown', onMonitorsChanged);
   window.addEventListener('pemi:reset', () => {
     if (frozen) setFrozen(false);
     resetWinSize();
