@@ -1,7 +1,6 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
-import { createInterface } from 'node:readline';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { Buffer } from 'node:buffer';
 import os from 'node:os';
@@ -10,6 +9,7 @@ import process from 'node:process';
 import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, sleep } from './lib/xsession.mjs';
 import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
+import { linesOf } from './lib/child-lines.mjs';
 import { centreOf, petWindowId, restingGeometry } from './lib/pet-window.mjs';
 
 // Owns the X clipboard with the offers it is given; says "ready", and "asked TYPE" for a type it hangs on.
@@ -20,9 +20,7 @@ const NOTHING_SENT_MS = 2500;
 // A clipboard owner on the session's display, once it owns the clipboard.
 async function offerClipboard(xsession, offers) {
   const owner = xsession.spawn('/usr/bin/python3', [OWNER, ...offers], { stdio: ['ignore', 'pipe', 'inherit'] });
-  // Whole lines: a line may arrive in several pieces.
-  const said = [];
-  createInterface({ input: owner.stdout }).on('line', (line) => said.push(line));
+  const said = linesOf(owner.stdout);
   await waitFor('the clipboard owner', () => said.includes('ready'));
   return { owner, said };
 }

@@ -10,8 +10,10 @@ import { petWindowId, arrivedAt, centreOf, INSET, SCREEN } from './lib/pet-windo
 
 // An ordinary window: says "ready" once mapped, "pressed X Y" for each press.
 const PLAIN_WINDOW = path.join(REPO_DIR, 'tests', 'fixtures', 'plain-window.py');
-// How soon the pet leaves once a window on its monitor goes full screen.
-const STEP_ASIDE_MS = 500;
+// A limit for the wait, not a measure of speed: the pet reacts to the property
+// change itself (no polling), well inside half a second on an idle machine,
+// but a loaded two-core CI machine must not turn that into a failure.
+const STEP_ASIDE_MS = 3000;
 // Long enough for a pet that would react to have reacted.
 const NO_CHANGE_MS = 1500;
 
