@@ -51,9 +51,8 @@ void watch_presence(BackendState& backend) {
     g_signal_connect(backend.window, "map-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) {
                          auto& state = *static_cast<BackendState*>(data);
-                         static bool watching = false;
-                         if (!watching) {
-                             watching = true;
+                         if (!state.presence.watching) {
+                             state.presence.watching = true;
                              watch_full_screen(state);
                              watch_do_not_disturb(state);
                          }

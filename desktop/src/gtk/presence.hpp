@@ -26,6 +26,8 @@ struct Presence {
     bool returning = false;
     // The desktop asks for no interruptions (do_not_disturb).
     bool do_not_disturb = false;
+    // The desktop's watches are set up (at the first map).
+    bool watching = false;
 };
 
 // Once the window is first mapped and placed, follows the desktop's
