@@ -1,8 +1,10 @@
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/x11_placement.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -29,6 +31,9 @@ void run_setup_once(BackendState& backend) {
 gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.pet_window->refresh_clip();
+    // Where the cursor is cannot be known until it comes over the surface, so
+    // a layer surface starts out taking clicks on the orb alone.
+    if (backend.layer) (void)backend.pet_window->set_ignore_cursor_events(true);
     run_setup_once(backend);
     return FALSE;
 }
@@ -45,11 +50,42 @@ void on_destroyed(GtkWidget* window, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.ending = true;
     backend.pet_window->forget();
+    if (backend.layer_pointer) backend.layer_pointer->forget();
+    backend.layer = nullptr;
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), &backend);
     backend.view = nullptr;
     if (backend.bridge) backend.bridge->view = nullptr;
     backend.window = nullptr;
     quit_app(backend);
+}
+
+// A frame committed to the compositor carries the margins last set.
+void follow_commits(GtkWidget* window, gpointer data) {
+    GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(window));
+    g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](gpointer d) {
+                                 if (auto* layer = static_cast<BackendState*>(d)->layer)
+                                     layer->committed();
+                             }),
+                             data);
+}
+
+std::unique_ptr<Placement> make_placement(BackendState& backend) {
+    if (backend.display == core::DisplayBackend::x11)
+        return std::make_unique<X11Placement>(backend.window);
+    const auto& config = backend.context.window;
+    auto layer = std::make_unique<LayerPlacement>(backend.window, config.width, config.height);
+    backend.layer = layer.get();
+    // After GDK's own handler, which commits.
+    g_signal_connect_after(backend.window, "realize", G_CALLBACK(follow_commits), &backend);
+    g_signal_connect_swapped(gtk_widget_get_display(GTK_WIDGET(backend.window)), "monitor-removed",
+                             G_CALLBACK(+[](gpointer d) {
+                                 if (auto* layer = static_cast<BackendState*>(d)->layer)
+                                     layer->outputs_changed();
+                             }),
+                             &backend);
+    backend.layer_pointer.emplace(backend.window, *layer);
+    backend.layer_pointer->install();
+    return layer;
 }
 
 }  // namespace
@@ -88,8 +124,12 @@ void make_pet_window(BackendState& backend) {
                              }),
                              &backend);
 
-    backend.pet_window = std::make_shared<PetWindow>(backend.window);
-    backend.app_handle.emplace(std::string(config.label), backend.pet_window);
+    auto placement = make_placement(backend);
+    backend.pet_window = std::make_shared<PetWindow>(
+        backend.window, std::move(placement),
+        backend.layer ? InputShape::Passing::orb : InputShape::Passing::nothing);
+    backend.app_handle.emplace(std::string(config.label), backend.pet_window,
+                               backend.layer_pointer ? &*backend.layer_pointer : nullptr);
 }
 
 void close_pet_window(BackendState& backend) {
