@@ -3,6 +3,8 @@
 #include <string>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/page_events.hpp"
+#include "gtk/self_placement.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -73,6 +75,7 @@ void make_pet_window(BackendState& backend) {
         gtk_widget_set_app_paintable(window, TRUE);
         g_signal_connect(window, "draw", G_CALLBACK(paint_transparent), nullptr);
     }
+    place_itself_where_positions_are_ignored(backend.window);
     // Files dragged over the pet land on the window, which takes and drops
     // them; the page never sees them.
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};
@@ -89,6 +92,9 @@ void make_pet_window(BackendState& backend) {
                              &backend);
 
     backend.pet_window = std::make_shared<PetWindow>(backend.window);
+    backend.pet_window->on_refused_move([&backend] {
+        if (!backend.ending) send_page_event(backend.view, "pemi:window-placed");
+    });
     backend.app_handle.emplace(std::string(config.label), backend.pet_window);
 }
 

@@ -14,6 +14,10 @@ core::Extent scaled_extent(int width, int height, int scale) {
 
 int scale_of(GtkWindow* window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window)); }
 
+// How long after the last move or configure event a window manager counts as
+// having answered.
+constexpr guint ANSWER_MS = 300;
+
 // The frame's rectangle in logical pixels; for this undecorated window it is
 // the window itself.
 GdkRectangle frame_of(GtkWindow* window) {
@@ -65,6 +69,28 @@ void PetWindow::configured() {
     m_requested.observe(scaled(frame.x, frame.y, scale),
                         scaled_extent(frame.width, frame.height, scale));
     m_clip.refresh();
+    judge_later();
+}
+
+void PetWindow::judge_later() {
+    stop_judging();
+    m_judge_source = g_timeout_add(ANSWER_MS, &PetWindow::judge, this);
+}
+
+void PetWindow::stop_judging() {
+    if (m_judge_source) g_source_remove(m_judge_source);
+    m_judge_source = 0;
+}
+
+gboolean PetWindow::judge(gpointer data) {
+    auto& self = *static_cast<PetWindow*>(data);
+    self.m_judge_source = 0;
+    if (!self.m_window) return G_SOURCE_REMOVE;
+    const auto frame = frame_of(self.m_window);
+    if (self.m_requested.position_refused(scaled(frame.x, frame.y, scale_of(self.m_window))) &&
+        self.m_refused)
+        self.m_refused();
+    return G_SOURCE_REMOVE;
 }
 
 core::Result<std::optional<core::Monitor>> PetWindow::current_monitor_impl() {
@@ -121,6 +147,7 @@ core::Status PetWindow::set_outer_position_impl(core::Point position) {
     const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
     gtk_window_move(m_window, x, y);
     m_requested.ask_position(scaled(x, y, scale), core::RequestedGeometry::Clock::now());
+    judge_later();
     return core::done();
 }
 

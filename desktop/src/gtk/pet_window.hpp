@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "core/requested_geometry.hpp"
 #include "core/window.hpp"
 #include "gtk/input_shape.hpp"
@@ -14,9 +16,13 @@ namespace pemi::gtk {
 class PetWindow final : public core::Window {
 public:
     explicit PetWindow(GtkWindow* window) : m_window(window), m_clip(window), m_input(window) {}
+    ~PetWindow() override { stop_judging(); }
+    PetWindow(const PetWindow&) = delete;
+    PetWindow& operator=(const PetWindow&) = delete;
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() {
+        stop_judging();
         m_window = nullptr;
         m_clip.forget();
         m_input.forget();
@@ -30,6 +36,10 @@ public:
     void configured();
     // The window was mapped, or the screen's compositing changed. UI thread only.
     void refresh_clip() { m_clip.refresh(); }
+    // Called when the window manager put the window somewhere other than the
+    // page asked (GNOME keeps windows wholly on screen), so the page can take
+    // the real position. UI thread only.
+    void on_refused_move(std::function<void()> refused) { m_refused = std::move(refused); }
 
 protected:
     void run_on_ui_thread(const std::function<void()>& work) override;
@@ -51,12 +61,19 @@ protected:
     core::Status set_drawn_area_impl(const core::DrawnArea& area) override;
 
 private:
+    // Judges the last move once the window manager has had a while to answer.
+    void judge_later();
+    void stop_judging();
+    static gboolean judge(gpointer self);
+
     // The GTK window, which GTK owns; null once destroyed.
     GtkWindow* m_window;
     // Moves and resizes asked for that the window manager has not applied yet.
     core::RequestedGeometry m_requested;
     ShapeClip m_clip;
     InputShape m_input;
+    std::function<void()> m_refused;
+    guint m_judge_source = 0;
 };
 
 // A GDK monitor in physical pixels.
