@@ -4,6 +4,8 @@
 #include <string>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/page_events.hpp"
+#include "gtk/self_placement.hpp"
 #include "gtk/x11_placement.hpp"
 
 namespace pemi::gtk {
@@ -70,8 +72,13 @@ void follow_commits(GtkWidget* window, gpointer data) {
 }
 
 std::unique_ptr<Placement> make_placement(BackendState& backend) {
-    if (backend.display == core::DisplayBackend::x11)
-        return std::make_unique<X11Placement>(backend.window);
+    if (backend.display == core::DisplayBackend::x11) {
+        auto x11 = std::make_unique<X11Placement>(backend.window);
+        x11->on_refused_move([&backend] {
+            if (!backend.ending) send_page_event(backend.view, "pemi:window-placed");
+        });
+        return x11;
+    }
     const auto& config = backend.context.window;
     auto layer = std::make_unique<LayerPlacement>(backend.window, config.width, config.height);
     backend.layer = layer.get();
@@ -109,6 +116,7 @@ void make_pet_window(BackendState& backend) {
         gtk_widget_set_app_paintable(window, TRUE);
         g_signal_connect(window, "draw", G_CALLBACK(paint_transparent), nullptr);
     }
+    place_itself_where_positions_are_ignored(backend.window);
     // Files dragged over the pet land on the window, which takes and drops
     // them; the page never sees them.
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};

@@ -24,6 +24,7 @@ public:
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() {
+        m_placement->forget();
         m_window = nullptr;
         m_clip.forget();
         m_input.forget();

@@ -22,6 +22,8 @@ public:
     virtual void resize(int width, int height) = 0;
     // The window's geometry changed (a configure event).
     virtual void configured() = 0;
+    // The window is gone: nothing may reach it any more.
+    virtual void forget() {}
 };
 
 }  // namespace pemi::gtk

@@ -9,6 +9,10 @@ namespace {
 
 int scale_of(GtkWindow* window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window)); }
 
+// How long after the last move or configure event a window manager counts as
+// having answered.
+constexpr guint ANSWER_MS = 300;
+
 // The frame's rectangle in logical pixels; for this undecorated window it is
 // the window itself.
 GdkRectangle frame_of(GtkWindow* window) {
@@ -51,6 +55,7 @@ void X11Placement::move_to(core::Point position) {
     const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
     gtk_window_move(m_window, x, y);
     m_requested.ask_position(scaled_point(x, y, scale), core::RequestedGeometry::Clock::now());
+    judge_later();
 }
 
 void X11Placement::resize(int width, int height) {
@@ -64,6 +69,29 @@ void X11Placement::configured() {
     const int scale = scale_of(m_window);
     m_requested.observe(scaled_point(frame.x, frame.y, scale),
                         scaled_extent(frame.width, frame.height, scale));
+    judge_later();
+}
+
+void X11Placement::judge_later() {
+    stop_judging();
+    m_judge_source = g_timeout_add(ANSWER_MS, &X11Placement::judge, this);
+}
+
+void X11Placement::stop_judging() {
+    if (m_judge_source) g_source_remove(m_judge_source);
+    m_judge_source = 0;
+}
+
+gboolean X11Placement::judge(gpointer data) {
+    auto& self = *static_cast<X11Placement*>(data);
+    self.m_judge_source = 0;
+    if (!self.m_window) return G_SOURCE_REMOVE;
+    const auto frame = frame_of(self.m_window);
+    if (self.m_requested.position_refused(
+            scaled_point(frame.x, frame.y, scale_of(self.m_window))) &&
+        self.m_refused)
+        self.m_refused();
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace pemi::gtk

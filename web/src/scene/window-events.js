@@ -1,6 +1,8 @@
 // What the shell tells the page about its window: the monitors changed (one
-// was removed, or the layout or resolution changed), or the user asked for a
-// reset from the command line. Either way the pet must not stay lost.
+// was removed, or the layout or resolution changed), the window manager put
+// the window elsewhere than the page asked (GNOME keeps windows wholly on
+// screen), or the user asked for a reset from the command line. Either way
+// the pet must not stay lost, nor the page's model of the window wrong.
 
 import { frozen, winPos, winSize, monBounds, monitors, shellScale, shellRefresh, moveWinTo } from './window-cache.js';
 import { setFrozen } from './pin.js';
@@ -11,6 +13,7 @@ import { centreOnAny, tuckedEdges, retuckTarget } from '../lib/window-geometry.j
 
 export function installWindowEvents() {
   window.addEventListener('pemi:monitors-changed', onMonitorsChanged);
+  window.addEventListener('pemi:window-placed', () => shellRefresh());
   window.addEventListener('pemi:reset', () => {
     if (frozen) setFrozen(false);
     resetWinSize();
