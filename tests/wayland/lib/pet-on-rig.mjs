@@ -13,11 +13,18 @@ export { sleep, waitFor, centreOf, restingGeometry, sameColour, BELOW_RGB };
 
 // Starts the pet (the test build, with its page's debug view) on `rig` with
 // `args` (e.g. the backend to use) and waits until its orb shows on screen.
-export async function startPetOn(rig, { args = [] } = {}) {
+// A pet on a layer surface has no X window: its `id` is null.
+export async function startPetOn(rig, { args = [], layer = false } = {}) {
   const home = await storageHome();
-  const pet = await openPet(rig, { binary: LOOPBACK_BINARY, env: home.env, args });
+  // As a desktop session names its display: relative to the runtime
+  // directory. WebKit's web-process sandbox looks for the socket there and
+  // does not start with an absolute WAYLAND_DISPLAY.
+  const display = layer && rig.waylandSocket
+    ? { XDG_RUNTIME_DIR: path.dirname(rig.waylandSocket), WAYLAND_DISPLAY: path.basename(rig.waylandSocket) }
+    : {};
+  const pet = await openPet(rig, { binary: LOOPBACK_BINARY, env: { ...home.env, ...display }, args });
   await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
-  const id = await petWindowId(rig);
+  const id = layer ? null : await petWindowId(rig);
   // Every line Pemi says, in order.
   await pet.execute(`window.__said = [];
     new MutationObserver(() => window.__said.push(document.querySelector('#bubble .txt').textContent))
