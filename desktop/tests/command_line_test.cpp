@@ -50,6 +50,28 @@ TEST(CommandLine, WithoutACommandItRunsThePet) {
     EXPECT_EQ(parse({"--automation", "look"}).error().message, "unexpected argument look");
 }
 
+TEST(CommandLine, TheBackendCanBeForced) {
+    using pemi::core::WindowBackend;
+    const struct {
+        std::vector<std::string> args;
+        WindowBackend backend;
+        bool automation;
+    } cases[] = {
+        {{}, WindowBackend::automatic, false},
+        {{"--backend=layer-shell"}, WindowBackend::layer_shell, false},
+        {{"--backend", "x11"}, WindowBackend::x11, false},
+        {{"--automation", "--backend=x11"}, WindowBackend::x11, true},
+        {{"--backend", "layer-shell", "--automation"}, WindowBackend::layer_shell, true},
+    };
+    for (const auto& c : cases) {
+        const auto launch = parse(c.args);
+        ASSERT_TRUE(launch.ok()) << launch.error().message;
+        const auto& run = std::get<pemi_pet::RunPet>(*launch);
+        EXPECT_EQ(run.backend, c.backend);
+        EXPECT_EQ(run.automation, c.automation);
+    }
+}
+
 TEST(CommandLine, AutostartIsSwitchedOnOrOff) {
     const struct {
         std::vector<std::string> args;
@@ -168,6 +190,11 @@ TEST(CommandLine, BadCommandsAndInputSayWhatIsWrong) {
         {{"--autostart", "on", "--automation"}, "unknown option --automation"},
         {{"--autostart=on", "--autostart=off"}, "--autostart is given twice"},
         {{"--autostart", "on", "now"}, "usage: pemi-pet --autostart on|off"},
+        {{"--backend"}, "--backend needs a value"},
+        {{"--backend=wayland"}, "--backend takes layer-shell or x11"},
+        {{"--backend", ""}, "--backend takes layer-shell or x11"},
+        {{"--backend=x11", "--backend=x11"}, "--backend is given twice"},
+        {{"--backend", "x11", "look"}, "unexpected argument look"},
     };
     for (const auto& c : cases) {
         const auto launch = parse(c.args);

@@ -42,6 +42,22 @@ TEST_F(Geometry, ARefusedOrAdjustedRequestGivesWayAfterAWhile) {
     EXPECT_EQ(requested.size({1920, 1080}, t0 + 502ms).width, 1920);
 }
 
+TEST_F(Geometry, APositionTheManagerDidNotGrantIsJudgedRefusedOnce) {
+    requested.ask_position({1696, 826}, t0);
+    requested.observe({1560, 660}, old_size);  // kept wholly on screen
+    EXPECT_TRUE(requested.position_refused({1560, 660}));
+    EXPECT_FALSE(requested.position_refused({1560, 660})) << "judged once";
+}
+
+TEST_F(Geometry, APositionTheWindowReachedIsNotRefused) {
+    requested.ask_position({100, 100}, t0);
+    requested.ask_position({300, 50}, t0 + 5ms);
+    requested.observe({100, 100}, old_size);  // the first move arrives late
+    requested.observe({300, 50}, old_size);
+    EXPECT_FALSE(requested.position_refused({300, 50}));
+    EXPECT_FALSE(requested.position_refused(old_place)) << "nothing asked since";
+}
+
 TEST_F(Geometry, WithoutARequestTheWindowAnswers) {
     EXPECT_EQ(requested.position(old_place, t0).y, 200);
     EXPECT_EQ(requested.size(old_size, t0).width, 360);

@@ -136,6 +136,14 @@ TEST(Start, AutomationIsPassedToTheRuntime) {
     EXPECT_TRUE(runtime.options->automation);
 }
 
+TEST(Start, TheForcedBackendIsPassedToTheRuntime) {
+    FakeRuntime runtime;
+    EXPECT_EQ(start_with(runtime, {}).status, 0);
+    EXPECT_EQ(runtime.options->backend, pemi::core::WindowBackend::automatic);
+    EXPECT_EQ(start_with(runtime, {"--backend=layer-shell"}).status, 0);
+    EXPECT_EQ(runtime.options->backend, pemi::core::WindowBackend::layer_shell);
+}
+
 TEST(Start, TheRunningPetCarriesOutRequestsThroughThePage) {
     FakeRuntime runtime;
     start_with(runtime, {});
@@ -192,8 +200,8 @@ TEST(Start, HelpListsTheCommandsWithExamples) {
     EXPECT_EQ(started.status, 0);
     for (const auto* word :
          {"feed", "--json FILE|-", "calendar FILE|-", "gesture wave|thumbsup|peace", "say TEXT",
-          "pause [MINUTES]", "remind", "look", "reset", "quit", "--autostart on|off", "SIGTERM",
-          "Examples:", "pemi-pet feed --recovery"})
+          "pause [MINUTES]", "remind", "look", "reset", "quit", "--autostart on|off",
+          "--backend=layer-shell|x11", "SIGTERM", "Examples:", "pemi-pet feed --recovery"})
         EXPECT_NE(started.out.find(word), std::string::npos) << word;
     EXPECT_FALSE(runtime.app.has_value());
 }

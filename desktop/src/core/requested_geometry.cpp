@@ -9,6 +9,7 @@ bool same(Extent a, Extent b) { return a.width == b.width && a.height == b.heigh
 }  // namespace
 
 void RequestedGeometry::observe(Point position, Extent size) {
+    if (m_unjudged && same(*m_unjudged, position)) m_unjudged.reset();
     if (m_position && same(m_position->value, position)) m_position.reset();
     if (m_size && same(m_size->value, size)) m_size.reset();
 }
@@ -25,6 +26,12 @@ T RequestedGeometry::reported(std::optional<Request<T>>& request, T actual, Cloc
 
 Point RequestedGeometry::position(Point actual, Clock::time_point now) {
     return reported(m_position, actual, now);
+}
+
+bool RequestedGeometry::position_refused(Point actual) {
+    const bool refused = m_unjudged && !same(*m_unjudged, actual);
+    m_unjudged.reset();
+    return refused;
 }
 
 Extent RequestedGeometry::size(Extent actual, Clock::time_point now) {

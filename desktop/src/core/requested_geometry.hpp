@@ -20,13 +20,22 @@ public:
     explicit RequestedGeometry(std::chrono::milliseconds patience = std::chrono::milliseconds(500))
         : m_patience(patience) {}
 
-    void ask_position(Point position, Clock::time_point now) { m_position = {position, now}; }
+    void ask_position(Point position, Clock::time_point now) {
+        m_position = {position, now};
+        m_unjudged = position;
+    }
     void ask_size(Extent size, Clock::time_point now) { m_size = {size, now}; }
 
     // The window reports where it is: requests it now shows are settled.
     void observe(Point position, Extent size);
 
     Point position(Point actual, Clock::time_point now);
+
+    // Asked once the window manager has had time to answer: whether the last
+    // position asked for is not where the window is, because the manager
+    // refused or adjusted it (some keep windows wholly on screen). Each
+    // request is judged once.
+    bool position_refused(Point actual);
     Extent size(Extent actual, Clock::time_point now);
 
 private:
@@ -42,6 +51,7 @@ private:
     std::chrono::milliseconds m_patience;
     std::optional<Request<Point>> m_position;
     std::optional<Request<Extent>> m_size;
+    std::optional<Point> m_unjudged;
 };
 
 }  // namespace pemi::core

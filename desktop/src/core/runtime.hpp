@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/app.hpp"
+#include "core/backend_choice.hpp"
 #include "core/context.hpp"
 #include "core/exit_status.hpp"
 #include "core/result.hpp"
@@ -12,6 +13,7 @@ namespace pemi::core {
 // How this start of the app was asked for on its command line.
 struct RunOptions {
     bool automation = false;  // let a WebDriver drive the page
+    WindowBackend backend = WindowBackend::automatic;
 };
 
 // How a request is handed to the running app.

@@ -12,7 +12,11 @@ std::shared_ptr<core::Window> GtkAppHandle::window_by_label(std::string_view lab
 }
 
 core::Result<core::CursorPoint> GtkAppHandle::cursor_position() {
-    return on_ui_thread([]() -> core::Result<core::CursorPoint> {
+    return on_ui_thread([this]() -> core::Result<core::CursorPoint> {
+        if (m_layer_pointer) {
+            if (auto seen = m_layer_pointer->last_seen()) return *seen;
+            return core::fail("the pointer has not been over Pemi");
+        }
         GdkDisplay* display = gdk_display_get_default();
         if (!display) return core::fail("no display");
         GdkSeat* seat = gdk_display_get_default_seat(display);

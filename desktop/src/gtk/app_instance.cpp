@@ -1,3 +1,4 @@
+#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -27,16 +28,24 @@ void complain(GApplicationCommandLine* command_line, const BackendState& backend
         command_line, "%s: %s\n", backend.context.identity.package_name.c_str(), message.c_str());
 }
 
-core::Status open_display() {
-    if (gtk_init_check(nullptr, nullptr)) return core::done();
-    const char* display = g_getenv("DISPLAY");
-    return core::fail(std::string("cannot open the X11 display ") +
-                      (display && *display ? display : "(DISPLAY is not set)"));
+core::Status open_display(core::DisplayBackend backend) {
+    const bool layer_shell = backend == core::DisplayBackend::layer_shell;
+    if (gtk_init_check(nullptr, nullptr)) {
+        if (layer_shell && !gtk_layer_is_supported())
+            return core::fail("the Wayland compositor offers no layer shell");
+        return core::done();
+    }
+    const char* variable = layer_shell ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const char* display = g_getenv(variable);
+    return core::fail(
+        std::string(layer_shell ? "cannot open the Wayland display "
+                                : "cannot open the X11 display ") +
+        (display && *display ? display : std::string("(") + variable + " is not set)"));
 }
 
 // This process's own start: the pet window, held open until it closes.
 int start_pet(BackendState& backend) {
-    if (auto opened = open_display(); !opened) {
+    if (auto opened = open_display(backend.display); !opened) {
         backend.failure = opened.error();
         return core::EXIT_FAILED;
     }

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/app.hpp"
+#include "core/backend_choice.hpp"
 #include "core/context.hpp"
 #include "gtk/app_handle.hpp"
 #include "gtk/desktop_clipboard.hpp"
+#include "gtk/layer_placement.hpp"
+#include "gtk/layer_pointer.hpp"
 #include "gtk/page_bridge.hpp"
 #include "gtk/pet_window.hpp"
 #include "gtk/presence.hpp"
@@ -28,10 +31,14 @@ struct BackendState {
     core::App app;
     core::Context context;
     bool automation;
+    core::DisplayBackend display = core::DisplayBackend::x11;
     GApplication* application = nullptr;  // the running instance on the session bus
     GtkWindow* window = nullptr;          // owned by GTK
     WebKitWebView* view = nullptr;        // owned by the window
     std::shared_ptr<PetWindow> pet_window;
+    // On a layer surface: its placement (owned by the pet window) and its pointer.
+    LayerPlacement* layer = nullptr;
+    std::optional<LayerPointer> layer_pointer;
     DesktopClipboard clipboard;
     std::optional<GtkAppHandle> app_handle;
     std::optional<BridgeTarget> bridge;

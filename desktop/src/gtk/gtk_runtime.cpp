@@ -8,9 +8,19 @@
 #include "gtk/immortal.hpp"
 #include "gtk/request_sender.hpp"
 #include "gtk/runtime.hpp"
+#include "gtk/wayland_probe.hpp"
 
 namespace pemi::gtk {
 namespace {
+
+core::Result<core::DisplayBackend> display_backend(core::WindowBackend asked) {
+    const char* wayland_display = g_getenv("WAYLAND_DISPLAY");
+    core::Session session;
+    session.wayland = wayland_display && *wayland_display;
+    session.layer_shell_offered =
+        session.wayland && asked != core::WindowBackend::x11 && wayland_offers_layer_shell();
+    return core::choose_display_backend(asked, session);
+}
 
 class GtkRuntime final : public core::Runtime {
 public:
@@ -24,14 +34,18 @@ public:
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");
             g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
         }
-        // Wayland lets no client place its own window or keep it above
-        // others; XWayland does.
-        gdk_set_allowed_backends("x11");
+        // GDK opens one display backend per process. Wayland lets an ordinary
+        // window neither place itself nor stay above others; a layer surface
+        // may, where the compositor offers the layer shell, and XWayland
+        // does everywhere else.
+        PEMI_TRY(display, display_backend(options.backend));
+        gdk_set_allowed_backends(display == core::DisplayBackend::layer_shell ? "wayland" : "x11");
         g_set_prgname(context.identity.package_name.c_str());
         g_set_application_name(context.identity.product_name.c_str());
 
         static Immortal<BackendState> holder(std::move(app), context, options.automation);
         auto& backend = holder.get();
+        backend.display = display;
         GObjectPtr<GApplication> application(
             g_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
         backend.application = application.get();

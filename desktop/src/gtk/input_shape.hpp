@@ -6,25 +6,33 @@
 
 namespace pemi::gtk {
 
-// Where the window takes mouse events: everywhere, or nowhere (they pass to
-// whatever lies below). The watcher asks for one or the other as the cursor
-// comes and goes; a hold lets everything pass whatever it asks, while there is
-// no page to take a click, and its release brings back the last thing asked.
-// UI thread only.
+// Where the window takes mouse events: everywhere, or only where it must (they
+// pass to whatever lies below). The watcher asks for one or the other as the
+// cursor comes and goes; a hold lets everything pass whatever it asks, while
+// there is no page to take a click, and its release brings back the last
+// thing asked. UI thread only.
 class InputShape {
 public:
-    explicit InputShape(GtkWindow* window) : m_window(window) {}
+    // What passing leaves: nothing, where the watcher follows the cursor
+    // everywhere (X11), or the orb's circle, where the cursor is known only
+    // over the pet's own surface (a Wayland layer surface).
+    enum class Passing { nothing, orb };
+
+    InputShape(GtkWindow* window, Passing passing) : m_window(window), m_passing(passing) {}
 
     void forget() { m_window = nullptr; }
     core::Status want_passing(bool passing);
     void hold_passing();
     void release();
     bool held() const { return m_held; }
+    // The window's size changed: the orb's circle follows it.
+    void resized();
 
 private:
     core::Status apply(bool passing);
 
     GtkWindow* m_window;
+    Passing m_passing;
     bool m_wanted_passing = false;
     bool m_held = false;
 };

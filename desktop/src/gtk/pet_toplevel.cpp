@@ -1,8 +1,12 @@
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/page_events.hpp"
+#include "gtk/self_placement.hpp"
+#include "gtk/x11_placement.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -29,6 +33,9 @@ void run_setup_once(BackendState& backend) {
 gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.pet_window->refresh_clip();
+    // Where the cursor is cannot be known until it comes over the surface, so
+    // a layer surface starts out taking clicks on the orb alone.
+    if (backend.layer) (void)backend.pet_window->set_ignore_cursor_events(true);
     run_setup_once(backend);
     return FALSE;
 }
@@ -45,11 +52,47 @@ void on_destroyed(GtkWidget* window, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
     backend.ending = true;
     backend.pet_window->forget();
+    if (backend.layer_pointer) backend.layer_pointer->forget();
+    backend.layer = nullptr;
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), &backend);
     backend.view = nullptr;
     if (backend.bridge) backend.bridge->view = nullptr;
     backend.window = nullptr;
     quit_app(backend);
+}
+
+// A frame committed to the compositor carries the margins last set.
+void follow_commits(GtkWidget* window, gpointer data) {
+    GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(window));
+    g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](gpointer d) {
+                                 if (auto* layer = static_cast<BackendState*>(d)->layer)
+                                     layer->committed();
+                             }),
+                             data);
+}
+
+std::unique_ptr<Placement> make_placement(BackendState& backend) {
+    if (backend.display == core::DisplayBackend::x11) {
+        auto x11 = std::make_unique<X11Placement>(backend.window);
+        x11->on_refused_move([&backend] {
+            if (!backend.ending) send_page_event(backend.view, "pemi:window-placed");
+        });
+        return x11;
+    }
+    const auto& config = backend.context.window;
+    auto layer = std::make_unique<LayerPlacement>(backend.window, config.width, config.height);
+    backend.layer = layer.get();
+    // After GDK's own handler, which commits.
+    g_signal_connect_after(backend.window, "realize", G_CALLBACK(follow_commits), &backend);
+    g_signal_connect_swapped(gtk_widget_get_display(GTK_WIDGET(backend.window)), "monitor-removed",
+                             G_CALLBACK(+[](gpointer d) {
+                                 if (auto* layer = static_cast<BackendState*>(d)->layer)
+                                     layer->outputs_changed();
+                             }),
+                             &backend);
+    backend.layer_pointer.emplace(backend.window, *layer);
+    backend.layer_pointer->install();
+    return layer;
 }
 
 }  // namespace
@@ -73,6 +116,7 @@ void make_pet_window(BackendState& backend) {
         gtk_widget_set_app_paintable(window, TRUE);
         g_signal_connect(window, "draw", G_CALLBACK(paint_transparent), nullptr);
     }
+    place_itself_where_positions_are_ignored(backend.window);
     // Files dragged over the pet land on the window, which takes and drops
     // them; the page never sees them.
     static GtkTargetEntry files{const_cast<char*>("text/uri-list"), 0, 0};
@@ -88,8 +132,12 @@ void make_pet_window(BackendState& backend) {
                              }),
                              &backend);
 
-    backend.pet_window = std::make_shared<PetWindow>(backend.window);
-    backend.app_handle.emplace(std::string(config.label), backend.pet_window);
+    auto placement = make_placement(backend);
+    backend.pet_window = std::make_shared<PetWindow>(
+        backend.window, std::move(placement),
+        backend.layer ? InputShape::Passing::orb : InputShape::Passing::nothing);
+    backend.app_handle.emplace(std::string(config.label), backend.pet_window,
+                               backend.layer_pointer ? &*backend.layer_pointer : nullptr);
 }
 
 void close_pet_window(BackendState& backend) {

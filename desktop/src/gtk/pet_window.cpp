@@ -7,25 +7,7 @@
 namespace pemi::gtk {
 namespace {
 
-core::Point scaled(int x, int y, int scale) { return {x * scale, y * scale}; }
-core::Extent scaled_extent(int width, int height, int scale) {
-    return {width * scale, height * scale};
-}
-
 int scale_of(GtkWindow* window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window)); }
-
-// The frame's rectangle in logical pixels; for this undecorated window it is
-// the window itself.
-GdkRectangle frame_of(GtkWindow* window) {
-    GdkRectangle frame{};
-    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window))) {
-        gdk_window_get_frame_extents(gdk_window, &frame);
-        return frame;
-    }
-    gtk_window_get_position(window, &frame.x, &frame.y);
-    gtk_window_get_size(window, &frame.width, &frame.height);
-    return frame;
-}
 
 std::optional<core::Monitor> maybe_monitor(GdkMonitor* monitor) {
     if (!monitor) return std::nullopt;
@@ -33,6 +15,11 @@ std::optional<core::Monitor> maybe_monitor(GdkMonitor* monitor) {
 }
 
 }  // namespace
+
+core::Point scaled_point(int x, int y, int scale) { return {x * scale, y * scale}; }
+core::Extent scaled_extent(int width, int height, int scale) {
+    return {width * scale, height * scale};
+}
 
 core::Monitor physical_monitor(GdkMonitor* monitor) {
     const int scale = gdk_monitor_get_scale_factor(monitor);
@@ -42,11 +29,11 @@ core::Monitor physical_monitor(GdkMonitor* monitor) {
     gdk_monitor_get_workarea(monitor, &work);
     const char* model = gdk_monitor_get_model(monitor);
     return {
-        .position = scaled(bounds.x, bounds.y, scale),
+        .position = scaled_point(bounds.x, bounds.y, scale),
         .size = scaled_extent(bounds.width, bounds.height, scale),
         .scale_factor = static_cast<double>(scale),
         .name = model ? model : "",
-        .work_position = scaled(work.x, work.y, scale),
+        .work_position = scaled_point(work.x, work.y, scale),
         .work_size = scaled_extent(work.width, work.height, scale),
     };
 }
@@ -60,18 +47,13 @@ void PetWindow::run_on_ui_thread(const std::function<void()>& work) {
 
 void PetWindow::configured() {
     if (!m_window) return;
-    const auto frame = frame_of(m_window);
-    const int scale = scale_of(m_window);
-    m_requested.observe(scaled(frame.x, frame.y, scale),
-                        scaled_extent(frame.width, frame.height, scale));
+    m_placement->configured();
+    m_input.resized();
     m_clip.refresh();
 }
 
 core::Result<std::optional<core::Monitor>> PetWindow::current_monitor_impl() {
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));
-    if (!gdk_window) return std::optional<core::Monitor>{};
-    return maybe_monitor(
-        gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window));
+    return m_placement->current_monitor();
 }
 
 core::Result<std::optional<core::Monitor>> PetWindow::primary_monitor_impl() {
@@ -92,17 +74,9 @@ core::Result<double> PetWindow::scale_factor_impl() {
     return static_cast<double>(scale_of(m_window));
 }
 
-core::Result<core::Point> PetWindow::outer_position_impl() {
-    const auto frame = frame_of(m_window);
-    return m_requested.position(scaled(frame.x, frame.y, scale_of(m_window)),
-                                core::RequestedGeometry::Clock::now());
-}
+core::Result<core::Point> PetWindow::outer_position_impl() { return m_placement->position(); }
 
-core::Result<core::Extent> PetWindow::outer_size_impl() {
-    const auto frame = frame_of(m_window);
-    return m_requested.size(scaled_extent(frame.width, frame.height, scale_of(m_window)),
-                            core::RequestedGeometry::Clock::now());
-}
+core::Result<core::Extent> PetWindow::outer_size_impl() { return m_placement->size(); }
 
 core::Result<core::Extent> PetWindow::inner_size_impl() {
     const int scale = scale_of(m_window);
@@ -116,20 +90,13 @@ core::Result<core::Extent> PetWindow::inner_size_impl() {
 }
 
 core::Status PetWindow::set_outer_position_impl(core::Point position) {
-    const int scale = scale_of(m_window);
-    const int x = static_cast<int>(std::lround(position.x / static_cast<double>(scale)));
-    const int y = static_cast<int>(std::lround(position.y / static_cast<double>(scale)));
-    gtk_window_move(m_window, x, y);
-    m_requested.ask_position(scaled(x, y, scale), core::RequestedGeometry::Clock::now());
+    m_placement->move_to(position);
     return core::done();
 }
 
 core::Status PetWindow::set_size_impl(double width, double height) {
-    const int w = static_cast<int>(std::lround(width));
-    const int h = static_cast<int>(std::lround(height));
-    gtk_window_resize(m_window, w, h);
-    m_requested.ask_size(scaled_extent(w, h, scale_of(m_window)),
-                         core::RequestedGeometry::Clock::now());
+    m_placement->resize(static_cast<int>(std::lround(width)),
+                        static_cast<int>(std::lround(height)));
     return core::done();
 }
 

@@ -2,21 +2,29 @@
 
 #include <gtk/gtk.h>
 
-#include "core/requested_geometry.hpp"
+#include <memory>
+
 #include "core/window.hpp"
 #include "gtk/input_shape.hpp"
+#include "gtk/placement.hpp"
 #include "gtk/shape_clip.hpp"
 
 namespace pemi::gtk {
 
 // The pet window as the application sees it. GTK speaks logical pixels; this
 // class converts to and from the physical pixels of the Window interface.
+// Where it sits, and how it moves, is its placement's business.
 class PetWindow final : public core::Window {
 public:
-    explicit PetWindow(GtkWindow* window) : m_window(window), m_clip(window), m_input(window) {}
+    PetWindow(GtkWindow* window, std::unique_ptr<Placement> placement, InputShape::Passing passing)
+        : m_window(window),
+          m_placement(std::move(placement)),
+          m_clip(window),
+          m_input(window, passing) {}
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() {
+        m_placement->forget();
         m_window = nullptr;
         m_clip.forget();
         m_input.forget();
@@ -53,13 +61,15 @@ protected:
 private:
     // The GTK window, which GTK owns; null once destroyed.
     GtkWindow* m_window;
-    // Moves and resizes asked for that the window manager has not applied yet.
-    core::RequestedGeometry m_requested;
+    std::unique_ptr<Placement> m_placement;
     ShapeClip m_clip;
     InputShape m_input;
 };
 
 // A GDK monitor in physical pixels.
 core::Monitor physical_monitor(GdkMonitor* monitor);
+// Logical pixels to physical ones.
+core::Point scaled_point(int x, int y, int scale);
+core::Extent scaled_extent(int width, int height, int scale);
 
 }  // namespace pemi::gtk

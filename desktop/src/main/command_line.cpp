@@ -58,13 +58,37 @@ bool names_autostart(std::span<const std::string> args) {
     });
 }
 
+core::Result<core::WindowBackend> backend_named(std::string_view name) {
+    if (name == "layer-shell") return core::WindowBackend::layer_shell;
+    if (name == "x11") return core::WindowBackend::x11;
+    return core::fail("--backend takes layer-shell or x11");
+}
+
 core::Result<Launch> run_pet(std::span<const std::string> args) {
     RunPet run;
-    for (const auto& arg : args) {
-        if (arg != "--automation")
-            return core::fail((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
-                              arg);
-        run.automation = true;
+    bool backend_given = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const auto& arg = args[i];
+        if (arg == "--automation") {
+            run.automation = true;
+            continue;
+        }
+        if (arg == "--backend" || arg.starts_with("--backend=")) {
+            if (backend_given) return core::fail("--backend is given twice");
+            backend_given = true;
+            std::string_view name;
+            if (arg == "--backend") {
+                if (i + 1 == args.size()) return core::fail("--backend needs a value");
+                name = args[++i];
+            } else {
+                name = std::string_view(arg).substr(std::string_view("--backend=").size());
+            }
+            PEMI_TRY(backend, backend_named(name));
+            run.backend = backend;
+            continue;
+        }
+        return core::fail((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                          arg);
     }
     return Launch{run};
 }

@@ -6,14 +6,16 @@
 #include <string_view>
 #include <variant>
 
+#include "core/backend_choice.hpp"
 #include "core/result.hpp"
 #include "main/door_words.hpp"
 
 namespace pemi_pet {
 
-// `pemi-pet [--automation]`: run the pet.
+// `pemi-pet [--backend=layer-shell|x11] [--automation]`: run the pet.
 struct RunPet {
     bool automation = false;
+    pemi::core::WindowBackend backend = pemi::core::WindowBackend::automatic;
 };
 // `pemi-pet --help`.
 struct ShowHelp {};

@@ -12,7 +12,8 @@ constexpr std::string_view INDENT = "  ";
 // Where a command's summary begins.
 constexpr std::size_t SUMMARY_COLUMN = 24;
 
-constexpr std::string_view BEFORE_COMMANDS = R"(Usage: pemi-pet [--automation]
+constexpr std::string_view BEFORE_COMMANDS =
+    R"(Usage: pemi-pet [--backend=layer-shell|x11] [--automation]
        pemi-pet --autostart on|off
        pemi-pet COMMAND [ARGUMENTS]
 
@@ -29,6 +30,11 @@ events. "--" ends the options, so a text may begin with a dash.
 Options:
   --autostart on|off    start Pemi with the desktop session, or no longer
                         (an entry in $XDG_CONFIG_HOME/autostart)
+  --backend=layer-shell|x11
+                        where Pemi's window lives: a layer surface of the
+                        Wayland session, or an X11 window (through XWayland
+                        on Wayland). Without it: the layer surface when the
+                        Wayland compositor offers one, else X11
   --automation          let a WebDriver drive Pemi's page (for tests)
   -h, --help            show this help
 

@@ -31,7 +31,8 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
     // A new page starts with no panel open; the old one cannot close its own.
     app.page_lost = [interactive] { interactive->store(false, std::memory_order_relaxed); };
     const auto context = static_context(page);
-    const auto status = runtime.run(std::move(app), context, {.automation = options.automation});
+    const auto status = runtime.run(std::move(app), context,
+                                    {.automation = options.automation, .backend = options.backend});
     if (!status) {
         errors << "error while running Pemi: " << status.error().message << std::endl;
         return pemi::core::EXIT_FAILED;

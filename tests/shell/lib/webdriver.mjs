@@ -12,8 +12,9 @@ export class PetSession {
     this.#id = id;
   }
 
-  // xsession: the XSession the app runs in; env: extra environment for the app.
-  static async start(xsession, binary, { env = {} } = {}) {
+  // xsession: the XSession the app runs in; env: extra environment for the
+  // app; args: its command-line options besides --automation.
+  static async start(xsession, binary, { env = {}, args = [] } = {}) {
     const port = await freePort();
     // The driver's environment is the app's: storage goes to throwaway homes.
     const homes = await xsession.privateHomes();
@@ -21,7 +22,7 @@ export class PetSession {
     const base = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', () => fetch(`${base}/status`).then((r) => r.ok));
     const created = await request(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
     });
     return new PetSession(base, created.sessionId);
   }

@@ -1,7 +1,9 @@
 // What the shell tells the page about its window: the monitors changed (one
-// was removed, or the layout or resolution changed), the window came back
-// after stepping aside, or the user asked for a reset from the command line.
-// Either way the pet must not stay lost.
+// was removed, or the layout or resolution changed), the window manager put
+// the window elsewhere than the page asked (GNOME keeps windows wholly on
+// screen), the window came back after stepping aside, or the user asked for a
+// reset from the command line. Either way the pet must not stay lost, nor the
+// page's model of the window wrong.
 
 import { frozen, winPos, winSize, monBounds, monitors, shellScale, shellRefresh, moveWinTo } from './window-cache.js';
 import { setFrozen } from './pin.js';
@@ -16,6 +18,7 @@ export function installWindowEvents() {
   // (a full-screen game may change the resolution), and the window model is
   // stale either way.
   window.addEventListener('pemi:shown', onMonitorsChanged);
+  window.addEventListener('pemi:window-placed', () => shellRefresh());
   window.addEventListener('pemi:reset', () => {
     if (frozen) setFrozen(false);
     resetWinSize();

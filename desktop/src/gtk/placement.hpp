@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "core/window.hpp"
+
+namespace pemi::gtk {
+
+// Where the pet window sits and how it is moved and sized: what differs
+// between an X11 window, which the window manager places, and a layer
+// surface, which sits at margins from its output's corner. Positions and sizes
+// in physical pixels, as the Window interface speaks them; sizes are asked
+// for in logical pixels. UI thread only, and only while the window exists.
+class Placement {
+public:
+    virtual ~Placement() = default;
+
+    virtual std::optional<core::Monitor> current_monitor() = 0;
+    virtual core::Point position() = 0;
+    virtual core::Extent size() = 0;
+    virtual void move_to(core::Point position) = 0;
+    virtual void resize(int width, int height) = 0;
+    // The window's geometry changed (a configure event).
+    virtual void configured() = 0;
+    // The window is gone: nothing may reach it any more.
+    virtual void forget() {}
+};
+
+}  // namespace pemi::gtk

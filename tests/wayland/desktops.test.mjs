@@ -1,0 +1,307 @@
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startRig } from './lib/rigs.mjs';
+import {
+  startPetOn, stopPet, pageModel, orbShown, dragOrb, elementOnScreen, writeTable, TABLE_FILE,
+  sleep, waitFor, centreOf, restingGeometry, sameColour, BELOW_RGB,
+} from './lib/pet-on-rig.mjs';
+import { runDoor } from '../shell/lib/door.mjs';
+import { inPage } from '../shell/lib/pet.mjs';
+import { gently, line, INSET } from '../shell/lib/pet-window.mjs';
+import { artifactPath } from '../shell/lib/xsession.mjs';
+
+// Pemi on the Wayland desktops people run, each started headless here, with
+// an ordinary Wayland window underneath, measured as a user sees it: the
+// compositor's own screenshots and pointer. One row per desktop and backend,
+// one test per feature; the outcome is written as the README's table.
+//
+// tuck: where a window tucked into a corner ends up. 'half out': where the
+// page puts it, its orb's centre INSET from the edges. 'on screen': the
+// compositor keeps X windows wholly on screen (GNOME), so the page takes the
+// place it was given instead.
+const ROWS = [
+  { desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen' },
+  { desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out' },
+  // The native Wayland client: a layer surface, which has no X window; where it is
+  // comes from the shell's own answer (its margins on its output), and the
+  // screenshots check that the orb is drawn there.
+  {
+    desktop: 'wlroots (sway 1.7)',
+    rig: 'sway',
+    backend: 'layer shell',
+    args: ['--backend=layer-shell'],
+    tuck: 'half out',
+    layer: true,
+    // Features known to fall short on this row: they report, they do not gate.
+    knownShort: {
+      'drag, throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
+      'chat typing': 'the chat opens at 380 × 560; the typed text reached its field in one of two runs',
+    },
+  },
+  {
+    desktop: 'KDE Plasma (kwin 5.27)',
+    rig: 'kwin',
+    backend: 'XWayland',
+    args: ['--backend=x11'],
+    tuck: 'half out',
+    // Runs, but this rig has no screenshot or keyboard yet: its tests report, they do not gate.
+    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+  },
+  {
+    desktop: 'KDE Plasma (kwin 5.27)',
+    rig: 'kwin',
+    backend: 'layer shell',
+    args: ['--backend=layer-shell'],
+    tuck: 'half out',
+    layer: true,
+    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+  },
+];
+const SCREEN = { width: 1920, height: 1080 };
+const ONLY = process.env.PEMI_WAYLAND_RIGS?.split(',').filter(Boolean);
+// e.g. PEMI_WAYLAND_BACKENDS='layer shell' runs only the native rows.
+const ONLY_BACKENDS = process.env.PEMI_WAYLAND_BACKENDS?.split(',').filter(Boolean);
+const NOT_ROOT = process.getuid?.() !== 0 &&
+  'the Wayland desktops need root (sway runs as a user the harness creates, GNOME Shell and kwin as root)';
+
+const near = (a, b, tolerance = 2) => Math.abs(a - b) <= tolerance;
+
+// Where the pet's window is: its X window on the X side; a layer surface as
+// the shell places it (margins on its output), asked through the page's bridge.
+async function geometry({ rig, pet, id, row }) {
+  if (!row.layer) return rig.geometry(id);
+  const g = await inPage(pet, `const w = window.__PEMI__.window.getCurrent();
+    const [p, s] = await Promise.all([w.outerPosition(), w.outerSize()]);
+    return { x: p.x, y: p.y, width: s.width, height: s.height };`);
+  if (!g || g.thrown) throw new Error(`the shell did not say where the window is: ${JSON.stringify(g)}`);
+  return g;
+}
+
+// The window's geometry once it has stopped moving.
+async function resting(ctx, { quietMs = 400, limitMs = 30000 } = {}) {
+  if (!ctx.row.layer) return restingGeometry(ctx.rig, ctx.id, { quietMs, limitMs });
+  let last = await geometry(ctx);
+  return waitFor('the window to rest', async () => {
+    await sleep(quietMs);
+    const now = await geometry(ctx);
+    const same = JSON.stringify(now) === JSON.stringify(last);
+    last = now;
+    return same && now;
+  }, { limitMs });
+}
+const pressesAfter = async (below, count) =>
+  waitFor('a press on the window underneath', () => below.presses.length > count, { limitMs: 5000 }).then(() => true, () => false);
+
+// Where a pet at rest in the bottom-right corner is, by the row's tuck.
+function cornerPlace(row, g) {
+  const c = centreOf(g);
+  if (row.tuck === 'half out') return near(c.x, SCREEN.width - INSET, 1) && near(c.y, SCREEN.height - INSET, 1);
+  return g.x + g.width <= SCREEN.width && g.y + g.height <= SCREEN.height && g.x + g.width > SCREEN.width - 40 &&
+    g.y + g.height > SCREEN.height - 40;
+}
+
+// The page's model of the window agrees with where the window really is.
+async function modelAgrees(pet, g) {
+  const model = await pageModel(pet);
+  assert.ok(model && near(model.x, g.x) && near(model.y, g.y), `the page's model ${JSON.stringify(model)} is where the window is: ${JSON.stringify(g)}`);
+}
+
+const FEATURES = [
+  {
+    column: 'starts, transparent, undecorated',
+    name: 'starts in the bottom-right corner, undecorated, transparent around the orb',
+    async run(ctx) {
+      const { rig, row, pet } = ctx;
+      const g = await resting(ctx, { limitMs: 60000 });
+      assert.ok(cornerPlace(row, g), `in the corner (${row.tuck}): ${JSON.stringify(g)}`);
+      await modelAgrees(pet, g);
+      const c = centreOf(g);
+      const pixels = await orbShown(rig, c);
+      await rig.screenshot(artifactPath(`wayland-${row.rig}-start.png`));
+      assert.ok(sameColour(pixels.at(g.x + 12, g.y + 12), BELOW_RGB), 'the window underneath shows through the corner');
+      assert.ok(sameColour(pixels.at(Math.round(c.x), g.y - 6), BELOW_RGB), 'no title bar above the window');
+      assert.ok(sameColour(pixels.at(g.x - 6, Math.round(c.y)), BELOW_RGB), 'no border beside it');
+      if (row.layer) {
+        // Past the screen's corner, as the tuck puts it: a layer surface may reach beyond its output.
+        assert.ok(g.x + g.width > SCREEN.width && g.y + g.height > SCREEN.height, `past the corner: ${JSON.stringify(g)}`);
+      }
+      const managed = (await rig.windows()).filter((w) => w.title === 'Pemi');
+      assert.ok(managed.every((w) => w.floating !== false), `not tiled: ${JSON.stringify(managed)}`);
+    },
+  },
+  {
+    column: 'above others',
+    name: 'stays above a Wayland window that is clicked, raised and focused',
+    async run(ctx) {
+      const { rig } = ctx;
+      await rig.clickAt(300, 400);
+      await sleep(1500);
+      const c = centreOf(await geometry(ctx));
+      await orbShown(rig, c);
+    },
+  },
+  {
+    column: 'click-through',
+    name: 'a click outside the orb reaches the Wayland window underneath',
+    async run(ctx) {
+      const { rig, below } = ctx;
+      const g = await geometry(ctx);
+      const count = below.presses.length;
+      await rig.clickAt(g.x + 12, g.y + 12, 400);
+      assert.ok(await pressesAfter(below, count), 'the window underneath got the click');
+    },
+  },
+  {
+    column: 'poke',
+    name: 'a click on the orb pokes, and the window underneath does not get it',
+    async run(ctx) {
+      const { rig, pet, below } = ctx;
+      const c = centreOf(await geometry(ctx));
+      const said = await pet.execute('return window.__said.length');
+      const count = below.presses.length;
+      await rig.pointerTo(c.x + 8, c.y);
+      await rig.clickAt(c.x, c.y, 400);
+      await waitFor('Pemi to say something', async () => (await pet.execute('return window.__said.length')) > said, { limitMs: 10000 });
+      assert.equal(below.presses.length, count, 'the click stayed with Pemi');
+    },
+  },
+  {
+    column: 'eyes follow',
+    name: 'the eyes follow the pointer over its own window',
+    async run(ctx) {
+      const { rig, pet } = ctx;
+      const c = centreOf(await geometry(ctx));
+      const lookX = () => pet.execute('return window.__PEMI_DEBUG__.S.lookTarget.x');
+      await rig.pointerTo(c.x - 70, c.y);
+      await waitFor('a look to the left', async () => (await lookX()) < -0.05, { limitMs: 5000 });
+      await rig.pointerTo(c.x + 70, c.y);
+      await waitFor('a look to the right', async () => (await lookX()) > 0.05, { limitMs: 5000 });
+    },
+  },
+  {
+    column: 'drag, throw, tuck',
+    name: 'a drag carries the window, a throw sends it to the left edge, where it tucks',
+    async run(ctx) {
+      const { rig, row, pet } = ctx;
+      let g = await resting(ctx);
+      const from = centreOf(g);
+      const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
+      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      g = await resting(ctx);
+      const dropped = centreOf(g);
+      assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
+      await dragOrb(rig, g, line(-300, 0, 5), { stepMs: 12 });
+      await sleep(500);
+      g = await resting(ctx, { quietMs: 600 });
+      if (row.layer) await orbShown(rig, centreOf(g));
+      if (row.tuck === 'half out') assert.ok(near(centreOf(g).x, INSET, 1), `tucked into the left edge: ${JSON.stringify(g)}`);
+      else assert.ok(near(g.x, 0, 1), `against the left edge: ${JSON.stringify(g)}`);
+      await modelAgrees(pet, g);
+    },
+  },
+  {
+    column: 'stroll',
+    name: 'the stroll moves the window along the edge',
+    async run(ctx) {
+      const { rig, pet } = ctx;
+      await rig.pointerTo(SCREEN.width / 2, 200);
+      const start = centreOf(await resting(ctx));
+      const focus = (await pet.execute('return window.Pemi.getLook().focus')) ?? 'calm';
+      // "motion" focus runs the same lap at once instead of after 30 s alone.
+      await pet.execute("window.Pemi.applyFocus('motion');");
+      try {
+        await waitFor('the window to stroll', async () => {
+          const c = centreOf(await geometry(ctx));
+          return Math.hypot(c.x - start.x, c.y - start.y) > 20;
+        }, { limitMs: 20000 });
+      } finally {
+        await pet.execute('window.Pemi.applyFocus(arguments[0]);', [focus]);
+      }
+    },
+  },
+  {
+    column: 'command door',
+    name: 'the command door reaches the pet over the session bus',
+    async run({ rig, pet }) {
+      const look = await runDoor(rig, ['look']);
+      assert.equal(look.code, 0, look.stderr);
+      assert.equal(typeof JSON.parse(look.stdout).recovery, 'number');
+      const said = await runDoor(rig, ['say', 'Hello from the door.']);
+      assert.equal(said.code, 0, said.stderr);
+      await waitFor('the line said', async () => (await pet.execute('return window.__said')).includes('Hello from the door.'));
+    },
+  },
+  {
+    column: 'chat typing',
+    name: 'the chat opens at 380 × 560 and its field takes typing',
+    async run(ctx) {
+      const { rig, row, pet } = ctx;
+      let g = await resting(ctx);
+      const c = centreOf(g);
+      await rig.pointerTo(c.x + 10, c.y + 10);
+      await rig.pointerTo(c.x, c.y);
+      await waitFor('the launcher', () => pet.execute("return document.body.classList.contains('ctrl-show')"), { limitMs: 5000 });
+      const chatOpen = () => pet.execute("return !document.getElementById('teach').classList.contains('closed')");
+      for (let attempt = 1; !(await chatOpen()); attempt++) {
+        const tab = await elementOnScreen(pet, g, 'teachTab');
+        await rig.clickAt(tab.x, tab.y, 400);
+        const opened = await waitFor('the chat to open', chatOpen, { limitMs: 5000 }).catch(() => false);
+        if (!opened && attempt === 3) throw new Error('the chat did not open');
+      }
+      g = await waitFor('the window at 380 × 560', async () => {
+        const now = await geometry(ctx);
+        return now.width === 380 && now.height === 560 && now;
+      });
+      await sleep(600);
+      g = await geometry(ctx);
+      await rig.screenshot(artifactPath(`wayland-${row.rig}-chat.png`));
+      const field = await elementOnScreen(pet, g, 'teachInput');
+      await rig.clickAt(field.x, field.y, 400);
+      await rig.type('hello pemi');
+      await waitFor('the typed text in the field', async () => (await pet.execute("return document.getElementById('teachInput').value")) === 'hello pemi', {
+        limitMs: 8000,
+      });
+    },
+  },
+];
+const outcomes = [];
+
+after(async () => {
+  if (outcomes.length) await writeTable(TABLE_FILE, FEATURES.map((f) => f.column), outcomes);
+});
+
+for (const r of ROWS) {
+  const skip = NOT_ROOT || (ONLY && !ONLY.includes(r.rig) && `not among PEMI_WAYLAND_RIGS`) ||
+    (ONLY_BACKENDS && !ONLY_BACKENDS.includes(r.backend) && 'not among PEMI_WAYLAND_BACKENDS');
+  describe(`${r.desktop} through ${r.backend}`, { skip }, () => {
+    const ctx = { row: r };
+    const short = Object.entries(r.knownShort ?? {}).map(([column, why]) => `${column}: ${why}`);
+    const outcome = { desktop: r.desktop, backend: r.backend, cells: {}, notes: [...(r.todo ? [r.todo] : []), ...short] };
+
+    before(async () => {
+      outcomes.push(outcome);
+      ctx.rig = await startRig(r.rig, SCREEN);
+      ctx.below = await ctx.rig.openBelow();
+      Object.assign(ctx, await startPetOn(ctx.rig, { args: r.args, layer: r.layer }));
+    });
+
+    after(async () => {
+      if (ctx.pet) await stopPet(ctx.rig, ctx.pet).catch(() => {});
+      await ctx.rig?.close();
+      await ctx.home?.remove();
+    });
+
+    for (const feature of FEATURES) {
+      test(feature.name, { todo: r.todo ?? r.knownShort?.[feature.column] }, async () => {
+        if (!ctx.pet) throw new Error('the pet did not start');
+        try {
+          await feature.run(ctx);
+          outcome.cells[feature.column] = '✓';
+        } catch (error) {
+          outcome.cells[feature.column] = '✗';
+          throw error;
+        }
+      });
+    }
+  });
+}

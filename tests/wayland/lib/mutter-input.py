@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+# Pointer and keys for GNOME's compositor, through its remote-desktop D-Bus
+# interface (org.gnome.Mutter.RemoteDesktop) on the session bus. Reads one
+# command a line on standard input and answers "ok" or "error: ..." a line:
+#   move X Y      the pointer to layout coordinates X, Y
+#   press / release   the left button
+#   key KEYSYM    a key pressed and released (X keysym, decimal)
+#   type TEXT     the text's characters as keys (Latin-1 keysyms are the
+#                 characters' own codes)
+# Without a screen-cast stream the session moves the pointer only relatively,
+# so a move first pushes it into the top-right corner, where it stops, and
+# then goes the whole way: the compositor adds no acceleration to these. (The
+# top-left corner would open GNOME's overview.) The first argument is the
+# screen's width.
+import sys
+import time
+
+from gi.repository import Gio, GLib
+
+BTN_LEFT = 0x110
+FAR = 100000
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+
+def call(path, iface, method, args=None, signature=None):
+    value = GLib.Variant(signature, args) if signature else None
+    return bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, iface, method, value, None, 0, 5000).unpack()
+
+
+SESSION_IFACE = "org.gnome.Mutter.RemoteDesktop.Session"
+session = call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession")[0]
+call(session, SESSION_IFACE, "Start")
+# Events sent at once after the start may be dropped.
+time.sleep(0.5)
+
+
+WIDTH = int(sys.argv[1])
+
+
+def move(x, y):
+    call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (FAR, -FAR), "(dd)")
+    call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (x - (WIDTH - 1), y), "(dd)")
+
+
+def button(pressed):
+    call(session, SESSION_IFACE, "NotifyPointerButton", (BTN_LEFT, pressed), "(ib)")
+
+
+def key(keysym):
+    for pressed in (True, False):
+        call(session, SESSION_IFACE, "NotifyKeyboardKeysym", (keysym, pressed), "(ub)")
+
+
+print("ready", flush=True)
+for line in sys.stdin:
+    words = line.split()
+    try:
+        if words[0] == "move":
+            move(float(words[1]), float(words[2]))
+        elif words[0] in ("press", "release"):
+            button(words[0] == "press")
+        elif words[0] == "key":
+            key(int(words[1]))
+        elif words[0] == "type":
+            for char in line[len("type "):].rstrip("\n"):
+                key(ord(char))
+        else:
+            raise ValueError(f"unknown command {words[0]}")
+        print("ok", flush=True)
+    except Exception as error:  # the caller reads the reason
+        print(f"error: {error}", flush=True)
+call(session, SESSION_IFACE, "Stop")

@@ -1,0 +1,138 @@
+// wlroots: headless sway with Xwayland. sway refuses to run as root, so the
+// compositor runs as an unprivileged user this rig creates once; the tests'
+// clients (the pet, the window underneath) stay root and reach its sockets
+// by path. Pointer: the virtual-pointer protocol; keys: wtype; screen: grim;
+// windows: swaymsg's tree.
+
+import { execFile } from 'node:child_process';
+import { writeFile, chown, chmod } from 'node:fs/promises';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { WaylandDesktop, asUser, sleep, waitFor } from './desktop.mjs';
+import { VirtualPointer } from './virtual-pointer.mjs';
+
+const execFileP = promisify(execFile);
+export const RIG_USER = 'pemi-rig';
+
+async function ensureUser() {
+  try {
+    await execFileP('id', ['-u', RIG_USER]);
+  } catch {
+    await execFileP('useradd', ['--create-home', '--shell', '/usr/sbin/nologin', RIG_USER]);
+  }
+  const [uid, gid] = await Promise.all(['-u', '-g'].map(async (flag) => Number((await execFileP('id', [flag, RIG_USER])).stdout)));
+  return { uid, gid };
+}
+
+export class SwayRig extends WaylandDesktop {
+  #pointer = null;
+  #ipc = null;
+
+  static async start({ width = 1920, height = 1080 } = {}) {
+    const rig = new SwayRig('sway', { width, height });
+    try {
+      await rig.#start();
+      return rig;
+    } catch (error) {
+      await rig.close();
+      throw error;
+    }
+  }
+
+  async #start() {
+    const { uid, gid } = await ensureUser();
+    await this.startBus();
+    const runtime = await this.tempDir('pemi-sway-');
+    await chown(runtime, uid, gid);
+    const config = path.join(runtime, 'config');
+    await writeFile(config, [
+      `output HEADLESS-1 resolution ${this.size.width}x${this.size.height} position 0 0 bg #808080 solid_color`,
+      'xwayland force',
+    ].join('\n'));
+    await chmod(config, 0o644);
+    await chown(config, uid, gid);
+    const since = Date.now();
+    const [command, args] = asUser(RIG_USER, 'sway', ['--config', config]);
+    const sway = this.spawn(command, args, {
+      env: {
+        HOME: `/home/${RIG_USER}`,
+        XDG_RUNTIME_DIR: runtime,
+        WLR_BACKENDS: 'headless',
+        WLR_RENDERER: 'pixman',
+        WLR_LIBINPUT_NO_DEVICES: '1',
+        WLR_HEADLESS_OUTPUTS: '1',
+        WAYLAND_DISPLAY: '',
+        DBUS_SESSION_BUS_ADDRESS: '',
+      },
+    });
+    const socket = path.join(runtime, 'wayland-1');
+    await waitFor('sway to listen', async () => {
+      if (sway.exitCode !== null) throw new Error(`sway exited with ${sway.exitCode}`);
+      const { stdout } = await execFileP('ls', [runtime]);
+      const ipc = stdout.split('\n').find((n) => n.startsWith('sway-ipc.'));
+      if (ipc) this.#ipc = path.join(runtime, ipc);
+      return ipc && stdout.split('\n').includes('wayland-1');
+    }, { limitMs: 20000 });
+    this.waylandSocket = socket;
+    this.display = await this.newXDisplay(since, uid, 'sway');
+    // Clients the tests start run as root: the compositor's user lets them
+    // onto its X display.
+    const [xhost, xhostArgs] = asUser(RIG_USER, 'xhost', ['+si:localuser:root']);
+    await waitFor('the X display to let root in', async () => {
+      await execFileP(xhost, xhostArgs, { env: { ...process.env, DISPLAY: this.display } });
+      await this.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+      return true;
+    }, { limitMs: 20000, everyMs: 200 });
+    this.#pointer = await VirtualPointer.connect(socket, this.size);
+  }
+
+  async swaymsg(...args) {
+    return (await execFileP('swaymsg', ['--socket', this.#ipc, ...args])).stdout;
+  }
+
+  async pointerTo(x, y) {
+    await this.#pointer.moveTo(x, y);
+  }
+
+  async mouseDown() {
+    await this.#pointer.button(true);
+  }
+
+  async mouseUp() {
+    await this.#pointer.button(false);
+  }
+
+  // Types `text` into whatever has the keyboard focus.
+  async type(text) {
+    await execFileP('wtype', ['-d', '20', text], { env: this.env() });
+  }
+
+  async screenshot(file) {
+    await execFileP('grim', [file], { env: this.env() });
+  }
+
+  // The windows sway manages ({ title, x, y, width, height, shell, floating,
+  // focused }). Override-redirect X windows are not sway's and not listed.
+  async windows() {
+    const tree = JSON.parse(await this.swaymsg('-t', 'get_tree'));
+    const found = [];
+    const walk = (node, floating) => {
+      if (node.pid) {
+        found.push({
+          title: node.name, ...node.rect, shell: node.shell, floating, focused: node.focused, border: node.border,
+        });
+      }
+      for (const child of node.nodes ?? []) walk(child, floating);
+      for (const child of node.floating_nodes ?? []) walk(child, true);
+    };
+    walk(tree, false);
+    return found;
+  }
+
+  async close() {
+    this.#pointer?.close();
+    this.#pointer = null;
+    await sleep(0);
+    await super.close();
+  }
+}
