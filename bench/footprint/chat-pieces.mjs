@@ -42,6 +42,10 @@ const STYLE = (changes) => `
   for (const id of ['#teach', '#scene']) for (const p of ${JSON.stringify(TOUCHED)}) document.querySelector(id).style.removeProperty(p);
   for (const [id, p, v] of ${JSON.stringify(changes)}) document.querySelector(id).style.setProperty(p, v, 'important');`;
 
+const KEEP_OPEN = `
+  document.getElementById('teachInput').dispatchEvent(new Event('input'));
+  if (document.getElementById('teach').classList.contains('closed')) throw new Error('the chat closed');`;
+
 async function measure(shell) {
   const pids = await processTree(shell.pid);
   const probe = await shell.exec(READ_PROBE);
@@ -65,7 +69,8 @@ try {
     for (let round = 0; round < Number(options.rounds); round++) {
       for (const [name, css] of VARIANTS) {
         await shell.exec(STYLE(css));
-        await shell.exec('window.Pemi.setUiOpen(true);');
+        // Typing restarts the minute after which the pet's chat closes itself.
+        await shell.exec(KEEP_OPEN);
         await sleep(1000);
         rows.get(name).push(await measure(shell));
       }
