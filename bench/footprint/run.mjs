@@ -32,16 +32,14 @@ import { readFile, stat, mkdtemp, rm } from 'node:fs/promises';
 import { brotliCompressSync, constants as zlib } from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
-import { chromium } from 'playwright-core';
-import { CHROMIUM_PATH, CHROMIUM_ARGS } from '../../tests/browser/lib/harness.mjs';
+import { CHROMIUM_PATH } from '../../tests/browser/lib/harness.mjs';
 import { XSession, PET_BINARY, REPO_DIR, waitFor } from '../../tests/shell/lib/xsession.mjs';
-import { openPet, inPage, storageHome } from '../../tests/shell/lib/pet.mjs';
 import { processTree, cpuSeconds } from '../lib/cpu.mjs';
 import { pssMiB } from '../lib/memory.mjs';
 import { PROBE, READ_PROBE, between, percentile, sleep } from '../lib/frame-probe.mjs';
 import { buildProbe } from '../lib/native-probe.mjs';
+import { PET, startShell, startChromium, chromiumArgs } from './sides.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -60,80 +58,12 @@ const STROLL_WAIT_MS = 32000; // the stroll starts 30 s after the last activity
 const SETTLE_MS = 3000;
 const STARTS = Number(options.starts ?? (QUICK ? 1 : 3));
 
-const PET = { width: 360, height: 420 };
 const SCREEN = { width: 1920, height: 1080 };
 // Away from the screen edges the shell strolls along, and from each other.
 const CHROMIUM_AT = { x: 1150, y: 330 };
 const POINTER_AT = { x: 960, y: 540 };
 
 const run = promisify(execFile);
-
-// ---- the two sides ----------------------------------------------------------
-
-// The shell, driven through WebKitWebDriver; its own process tree holds the
-// web and network processes.
-async function startShell(xsession) {
-  const home = await storageHome();
-  const session = await openPet(xsession, { binary: BINARY, env: home.env });
-  const { stdout } = await xsession.run('pgrep', ['-n', '-f', `^${BINARY} --automation`]);
-  const windowId = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
-  return {
-    name: 'shell',
-    pid: Number(stdout.trim()),
-    windowId,
-    exec: (body) => inPage(session, body),
-    async close() {
-      await session.close();
-      await home.remove();
-    },
-  };
-}
-
-function chromiumArgs(profile) {
-  const url = `${pathToFileURL(path.join(PAGE_DIR, 'index.html')).href}?pet`;
-  return [
-    // --test-type: no infobar about the software-GL flags above the page.
-    ...CHROMIUM_ARGS, '--test-type', `--user-data-dir=${profile}`, '--password-store=basic',
-    `--window-size=${PET.width},${PET.height}`, `--window-position=${CHROMIUM_AT.x},${CHROMIUM_AT.y}`, `--app=${url}`,
-  ];
-}
-
-// Chromium in an app window, driven over its DevTools port; its inner size is
-// made the pet window's.
-async function startChromium(xsession) {
-  const profile = await mkdtemp(path.join(os.tmpdir(), 'pemi-chromium-'));
-  const child = xsession.spawn(CHROMIUM_PATH, [...chromiumArgs(profile), '--remote-debugging-port=0']);
-  const port = await waitFor('the DevTools port', async () =>
-    (await readFile(path.join(profile, 'DevToolsActivePort'), 'utf8')).split('\n')[0], { limitMs: 60000 });
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-  const page = await waitFor('the app page', () =>
-    browser.contexts()[0]?.pages().find((p) => p.url().startsWith('file:')));
-  // A loaded machine may take its time; this is no test of speed.
-  await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 120000 });
-  const cdp = await page.context().newCDPSession(page);
-  const { windowId, bounds } = await cdp.send('Browser.getWindowForTarget');
-  const inner = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  await cdp.send('Browser.setWindowBounds', {
-    windowId,
-    bounds: { width: bounds.width + PET.width - inner.width, height: bounds.height + PET.height - inner.height },
-  });
-  await waitFor('the app window at the pet size', () =>
-    page.evaluate(({ width, height }) => innerWidth === width && innerHeight === height, PET), { limitMs: 60000 });
-  const xid = await waitFor('the app window', async () =>
-    (await xsession.xdotool('search', '--onlyvisible', '--pid', child.pid, '--name', '.')).split('\n')[0]);
-  return {
-    name: 'Chromium',
-    pid: child.pid,
-    windowId: xid,
-    exec: (body) => page.evaluate(`(async () => { ${body} })()`),
-    async close() {
-      await browser.close().catch(() => {});
-      child.kill('SIGTERM');
-      await Promise.race([once(child, 'exit'), sleep(5000)]);
-      await rm(profile, { recursive: true, force: true, maxRetries: 5 });
-    },
-  };
-}
 
 // ---- measuring ----------------------------------------------------------------
 
@@ -204,10 +134,10 @@ const visibility = (sides, state) => waitFor(`both pages ${state}`, async () =>
 async function phases(xsession) {
   const shapeProbe = await buildProbe('shape_watch');
   await xsession.pointerTo(POINTER_AT.x, POINTER_AT.y);
-  const shell = await startShell(xsession);
+  const shell = await startShell(xsession, BINARY);
   let browser;
   try {
-    browser = await startChromium(xsession);
+    browser = await startChromium(xsession, PAGE_DIR, CHROMIUM_AT);
     const sides = [shell, browser];
     await everyone(sides, PROBE);
     const out = {};
@@ -270,7 +200,7 @@ async function coldStarts(xsession) {
     // The next pet must not find this one still holding its name on the bus.
     await waitFor('the pet to quit', async () => !(await xsession.busNames()).some((n) => n.endsWith('.pemi-pet')));
     const profile = await mkdtemp(path.join(os.tmpdir(), 'pemi-chromium-'));
-    browser.push(await coldStart(xsession, probe, CHROMIUM_PATH, chromiumArgs(profile), {}));
+    browser.push(await coldStart(xsession, probe, CHROMIUM_PATH, chromiumArgs(PAGE_DIR, profile, CHROMIUM_AT), {}));
     await rm(profile, { recursive: true, force: true, maxRetries: 5 });
   }
   return { shell, browser };

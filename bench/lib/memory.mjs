@@ -1,20 +1,34 @@
-// Proportional set size of processes, from /proc (Linux only): shared pages
-// count once in total across everyone who maps them.
+// Memory of processes, from /proc (Linux only). PSS (proportional set size)
+// counts shared pages once in total across everyone who maps them; private
+// pages are the process's own.
 
 import { readFile } from 'node:fs/promises';
 
-async function pssKiB(pid) {
+const FIELDS = { pss: /^Pss:\s+(\d+) kB/m, privateClean: /^Private_Clean:\s+(\d+) kB/m, privateDirty: /^Private_Dirty:\s+(\d+) kB/m, rss: /^Rss:\s+(\d+) kB/m };
+
+async function rollupKiB(pid) {
   try {
     const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
-    return Number(rollup.match(/^Pss:\s+(\d+) kB/m)?.[1] ?? 0);
+    return Object.fromEntries(Object.entries(FIELDS).map(([key, re]) => [key, Number(rollup.match(re)?.[1] ?? 0)]));
   } catch {
-    return 0; // gone, or not ours to read
+    return null; // gone, or not ours to read
   }
 }
 
 // MiB of PSS summed over `pids`.
 export async function pssMiB(pids) {
-  let kib = 0;
-  for (const pid of pids) kib += await pssKiB(pid);
-  return kib / 1024;
+  return (await memoryMiB(pids)).pss;
+}
+
+// { pss, private, rss } in MiB summed over `pids`.
+export async function memoryMiB(pids) {
+  const sum = { pss: 0, private: 0, rss: 0 };
+  for (const pid of pids) {
+    const r = await rollupKiB(pid);
+    if (!r) continue;
+    sum.pss += r.pss / 1024;
+    sum.private += (r.privateClean + r.privateDirty) / 1024;
+    sum.rss += r.rss / 1024;
+  }
+  return sum;
 }

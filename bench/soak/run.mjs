@@ -8,24 +8,38 @@
 // prints the PSS slope, the error count and whether the history is intact:
 // the last 40 entries the page was sent and answered, in order.
 //
-//   node bench/soak/run.mjs [MINUTES]      (default 30)
+// With --rest it measures a pet left alone all day instead: pinned, with the
+// pointer away and no input at all, so after two minutes it renders at the
+// idle tier; the slope is then taken after REST_WARM_UP_MIN minutes. It needs
+// no stand-in service (the brief simply fails), so it holds no fixed port.
 //
-// Uses the loopback build (build/pemi-pet-loopback, or $PEMI_PET_LOOPBACK_BINARY)
-// under a private Xvfb with openbox and xcompmgr. Figures depend on the machine
-// and its load; nothing here is a pass/fail.
+//   node bench/soak/run.mjs [MINUTES] [--rest]      (default 30)
+//
+// Uses the loopback build (build/pemi-pet-loopback, or $PEMI_PET_LOOPBACK_BINARY),
+// with --rest the release build (build/pemi-pet, or $PEMI_BIN), under a private
+// Xvfb with openbox and xcompmgr. Figures depend on the machine and its load;
+// nothing here is a pass/fail.
 
 import { readFile } from 'node:fs/promises';
+import { parseArgs } from 'node:util';
 import { XSession, openPet, closePet, storageHome, inPage, waitFor } from '../../tests/shell/lib/pet.mjs';
-import { LOOPBACK_BINARY, sleep } from '../../tests/shell/lib/xsession.mjs';
+import { LOOPBACK_BINARY, PET_BINARY, sleep } from '../../tests/shell/lib/xsession.mjs';
 import { runDoor, startLoopbackBriefService } from '../../tests/shell/lib/door.mjs';
 import { petWindowId, dragOrb, centreOf, line, restingGeometry } from '../../tests/shell/lib/pet-window.mjs';
 import { processTree, cpuSeconds } from '../lib/cpu.mjs';
 
-const MINUTES = Number(process.argv[2] ?? 30);
+const { values: options, positionals } = parseArgs({
+  allowPositionals: true,
+  options: { rest: { type: 'boolean', default: false } },
+});
+const MINUTES = Number(positionals[0] ?? 30);
+const REST = options.rest;
 const SAMPLE_MS = 30000;
 // The first minutes load the page's caches, the shaders and the chat; the
-// slope is taken over the samples after them.
+// slope is taken over the samples after them. At rest the page renders at the
+// full tier for its first two idle minutes and settles after that.
 const WARM_UP_MIN = 2;
+const REST_WARM_UP_MIN = 5;
 const HISTORY_CAP = 40;
 const SKINS = ['orb', 'fuzzy', 'jelly'];
 const THEMES = ['jade', 'amber', 'dusk'];
@@ -122,6 +136,50 @@ async function settings(pet, round) {
     window.Pemi.setOpacity(0.6 + (arguments[2] % 4) / 10);`, [SKINS[round % 3], THEMES[round % 3], round]);
 }
 
+// A pet left alone: pinned, nothing touches it; a sample every SAMPLE_MS.
+async function restMain() {
+  const xsession = await XSession.start({ compositor: true });
+  const home = await storageHome();
+  let pet;
+  const samples = [];
+  try {
+    await xsession.pointerTo(40, 40);
+    pet = await openPet(xsession, { binary: PET_BINARY, env: home.env });
+    await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
+    await pet.execute(ERROR_PROBE);
+    await pet.execute('window.Pemi.setFrozen(true);');
+    const root = await petPid(xsession, home);
+    const started = Date.now();
+    let last = null;
+    for (let next = started; next <= started + MINUTES * 60000; next += SAMPLE_MS) {
+      await sleep(Math.max(0, next - Date.now()));
+      const pids = await processTree(root);
+      const cpu = await cpuSeconds(pids);
+      const now = Date.now();
+      const errors = (await pet.execute('return window.__soakErrors.length;')) ?? 0;
+      const cpuPercent = last ? (100 * (cpu - last.cpu)) / ((now - last.at) / 1000) : NaN;
+      last = { cpu, at: now };
+      const s = { minute: (now - started) / 60000, pss: await pssKiB(pids), cpuPercent, processes: pids.length, errors };
+      samples.push(s);
+      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${(s.pss / 1024).toFixed(1)} MiB in ${s.processes} ` +
+        `processes  CPU ${Number.isNaN(cpuPercent) ? '  -' : cpuPercent.toFixed(0).padStart(3)} %  errors ${errors}`);
+    }
+    const settled = samples.filter((s) => s.minute >= REST_WARM_UP_MIN);
+    const perMinute = settled.length > 1 ? slope(settled.map((s) => ({ x: s.minute, y: s.pss }))) : NaN;
+    const pss = settled.map((s) => s.pss / 1024);
+    const cpus = settled.map((s) => s.cpuPercent);
+    console.log(`\nAt rest for ${((Date.now() - started) / 60000).toFixed(1)} minutes, ${samples.length} samples`);
+    console.log(`  PSS slope after the first ${REST_WARM_UP_MIN} minutes: ${perMinute.toFixed(1)} KiB/min (PSS from ` +
+      `${Math.min(...pss).toFixed(1)} to ${Math.max(...pss).toFixed(1)} MiB, last ${pss.at(-1)?.toFixed(1)} MiB)`);
+    console.log(`  CPU after warm-up: mean ${(cpus.reduce((a, b) => a + b, 0) / cpus.length).toFixed(1)} % of a core`);
+    console.log(`  JS errors: ${samples.at(-1).errors}`);
+  } finally {
+    if (pet) await closePet(xsession, pet).catch(() => {});
+    await xsession.close();
+    await home.remove();
+  }
+}
+
 async function main() {
   const svc = await startLoopbackBriefService();
   const xsession = await XSession.start({ compositor: true });
@@ -206,4 +264,4 @@ async function main() {
   }
 }
 
-await main();
+await (REST ? restMain() : main());

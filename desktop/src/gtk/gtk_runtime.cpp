@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gtk/backend_state.hpp"
+#include "gtk/gl_renderer.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/immortal.hpp"
 #include "gtk/request_sender.hpp"
@@ -29,6 +30,9 @@ public:
         const auto& id = context.identity.application_id;
         if (!g_application_id_is_valid(id.c_str()))
             return core::fail("the application id " + id + " is not valid");
+        // WebKit reads it, and its processes inherit it, later; setting it
+        // now, before any other thread runs, races no reader.
+        tune_for_software_gl();
         // These variables open a remote inspector in any WebKitGTK program.
         if (!options.automation) {
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");

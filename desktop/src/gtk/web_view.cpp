@@ -76,13 +76,38 @@ WebKitSettings* make_settings() {
     return settings;
 }
 
+// The page's process runs all day: past a modest size it releases what it can
+// (caches, a full collection of the JavaScript heap), earlier and harder the
+// bigger it grows. WebKit could also kill a process past a threshold; the pet
+// must never vanish, so that stays off.
+constexpr guint WEB_PROCESS_MEMORY_LIMIT_MB = 384;
+constexpr double RELEASE_FROM = 0.33;        // of the limit: release what is cheap to release
+constexpr double RELEASE_HARDER_FROM = 0.5;  // of the limit: release everything it can
+constexpr double NEVER_KILL = 0;
+
+using MemoryPressureSettings =
+    std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>;
+
+MemoryPressureSettings make_memory_pressure_settings() {
+    MemoryPressureSettings memory(webkit_memory_pressure_settings_new(),
+                                  webkit_memory_pressure_settings_free);
+    webkit_memory_pressure_settings_set_memory_limit(memory.get(), WEB_PROCESS_MEMORY_LIMIT_MB);
+    webkit_memory_pressure_settings_set_conservative_threshold(memory.get(), RELEASE_FROM);
+    webkit_memory_pressure_settings_set_strict_threshold(memory.get(), RELEASE_HARDER_FROM);
+    webkit_memory_pressure_settings_set_kill_threshold(memory.get(), NEVER_KILL);
+    return memory;
+}
+
 WebKitWebContext* make_web_context(BackendState& backend) {
     const auto& package = backend.context.identity.package_name;
     // Storage (localStorage above all) persists only with a data directory.
     GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
         "base-data-directory", user_dir(g_get_user_data_dir(), package).c_str(),
         "base-cache-directory", user_dir(g_get_user_cache_dir(), package).c_str(), nullptr));
-    WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data.get());
+    const auto memory = make_memory_pressure_settings();
+    auto* web =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                        "memory-pressure-settings", memory.get(), nullptr));
     webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_set_spell_checking_enabled(web, FALSE);
     sandbox_web_processes(web);
