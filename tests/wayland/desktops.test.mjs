@@ -14,13 +14,28 @@ import { artifactPath } from '../shell/lib/xsession.mjs';
 // compositor's own screenshots and pointer. One row per desktop and backend,
 // one test per feature; the outcome is written as the README's table.
 //
+// Through Xwayland 22.1 the compositor gets no input shape from an X window:
+// the whole window catches clicks, also around the orb.
+const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the whole window catches clicks';
+
+// known: features the row is known to fail, with the reason; they run and
+// report, without failing the layer.
 // tuck: where a window tucked into a corner ends up. 'half out': where the
 // page puts it, its orb's centre INSET from the edges. 'on screen': the
 // compositor keeps X windows wholly on screen (GNOME), so the page takes the
 // place it was given instead.
 const ROWS = [
-  { desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen' },
-  { desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: [], tuck: 'half out' },
+  {
+    desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
+    known: { 'click-through': NO_INPUT_SHAPE },
+  },
+  {
+    desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: [], tuck: 'half out',
+    known: {
+      'click-through': NO_INPUT_SHAPE,
+      'chat typing': 'the pet places itself as an override-redirect window, and wlroots never gives such a window the X keyboard focus',
+    },
+  },
   {
     desktop: 'KDE Plasma (kwin 5.27)',
     rig: 'kwin',
@@ -128,7 +143,7 @@ const FEATURES = [
       g = await restingGeometry(rig, id);
       const dropped = centreOf(g);
       assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
-      await dragOrb(rig, g, line(-300, 0, 5), { stepMs: 12 });
+      await dragOrb(rig, g, line(-450, 0, 3), { stepMs: 8 });
       await sleep(500);
       g = await restingGeometry(rig, id, { quietMs: 600 });
       if (row.tuck === 'half out') assert.ok(near(centreOf(g).x, INSET, 1), `tucked into the left edge: ${JSON.stringify(g)}`);
@@ -171,7 +186,13 @@ const FEATURES = [
     column: 'chat typing',
     name: 'the chat opens at 380 × 560 and its field takes typing',
     async run({ rig, row, pet, id }) {
+      // Wherever the stroll left it, the user brings it to the middle first,
+      // so the launcher is on screen.
       let g = await restingGeometry(rig, id);
+      const from = centreOf(g);
+      const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
+      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      g = await restingGeometry(rig, id);
       const c = centreOf(g);
       await rig.pointerTo(c.x + 10, c.y + 10);
       await rig.pointerTo(c.x, c.y);
@@ -192,10 +213,14 @@ const FEATURES = [
       await rig.screenshot(artifactPath(`wayland-${row.rig}-chat.png`));
       const field = await elementOnScreen(pet, g, 'teachInput');
       await rig.clickAt(field.x, field.y, 400);
+      await sleep(500); // the focus moves to the field
       await rig.type('hello pemi');
-      await waitFor('the typed text in the field', async () => (await pet.execute("return document.getElementById('teachInput').value")) === 'hello pemi', {
-        limitMs: 8000,
-      });
+      const typed = () => pet.execute(`const field = document.getElementById('teachInput');
+        return { value: field.value, focused: document.activeElement === field, pageFocused: document.hasFocus() };`);
+      await waitFor('the typed text in the field', async () => (await typed()).value === 'hello pemi', { limitMs: 8000 })
+        .catch(async (error) => {
+          throw new Error(`${error.message}: ${JSON.stringify(await typed())}`);
+        });
     },
   },
 ];
@@ -207,9 +232,14 @@ after(async () => {
 
 for (const r of ROWS) {
   const skip = NOT_ROOT || (ONLY && !ONLY.includes(r.rig) && `not among PEMI_WAYLAND_RIGS`);
-  describe(`${r.desktop} through ${r.backend}`, { skip }, () => {
+  describe(`${r.desktop} through ${r.backend}`, { skip, todo: r.todo }, () => {
     const ctx = { row: r };
-    const outcome = { desktop: r.desktop, backend: r.backend, cells: {}, notes: r.todo ? [r.todo] : [] };
+    const outcome = {
+      desktop: r.desktop,
+      backend: r.backend,
+      cells: {},
+      notes: [...(r.todo ? [r.todo] : []), ...Object.entries(r.known ?? {}).map(([column, why]) => `${column}: ${why}`)],
+    };
 
     before(async () => {
       outcomes.push(outcome);
@@ -225,7 +255,7 @@ for (const r of ROWS) {
     });
 
     for (const feature of FEATURES) {
-      test(feature.name, { todo: r.todo }, async () => {
+      test(feature.name, { todo: r.todo ?? r.known?.[feature.column] }, async () => {
         if (!ctx.pet) throw new Error('the pet did not start');
         try {
           await feature.run(ctx);
