@@ -27,10 +27,13 @@ const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the wh
 const ROWS = [
   {
     desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
+    // Each injected move is a D-Bus call here: fewer, longer steps make a throw.
+    throwPath: { dx: -450, steps: 3, stepMs: 8 },
     known: { 'click-through': NO_INPUT_SHAPE },
   },
   {
     desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: [], tuck: 'half out',
+    throwPath: { dx: -450, steps: 5, stepMs: 12 },
     known: {
       'click-through': NO_INPUT_SHAPE,
       'chat typing': 'the pet places itself as an override-redirect window, and wlroots never gives such a window the X keyboard focus',
@@ -63,10 +66,16 @@ function cornerPlace(row, g) {
     g.y + g.height > SCREEN.height - 40;
 }
 
-// The page's model of the window agrees with where the window really is.
+// The page's model of the window comes to agree with where the window really
+// is (a refused move is noticed 300 ms after the page's last request).
 async function modelAgrees(pet, g) {
-  const model = await pageModel(pet);
-  assert.ok(model && near(model.x, g.x) && near(model.y, g.y), `the page's model ${JSON.stringify(model)} is where the window is: ${JSON.stringify(g)}`);
+  let model;
+  await waitFor('the page to know where its window is', async () => {
+    model = await pageModel(pet);
+    return model && near(model.x, g.x) && near(model.y, g.y);
+  }, { limitMs: 5000 }).catch(() => {
+    assert.fail(`the page's model ${JSON.stringify(model)} is where the window is: ${JSON.stringify(g)}`);
+  });
 }
 
 const FEATURES = [
@@ -143,7 +152,8 @@ const FEATURES = [
       g = await restingGeometry(rig, id);
       const dropped = centreOf(g);
       assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
-      await dragOrb(rig, g, line(-450, 0, 3), { stepMs: 8 });
+      const fling = row.throwPath ?? { dx: -300, steps: 5, stepMs: 12 };
+      await dragOrb(rig, g, line(fling.dx, 0, fling.steps), { stepMs: fling.stepMs });
       await sleep(500);
       g = await restingGeometry(rig, id, { quietMs: 600 });
       if (row.tuck === 'half out') assert.ok(near(centreOf(g).x, INSET, 1), `tucked into the left edge: ${JSON.stringify(g)}`);

@@ -62,6 +62,10 @@ def key(keysym):
         call(session, SESSION_IFACE, "NotifyKeyboardKeysym", (keysym, pressed), "(ub)")
 
 
+# The session's keyboard comes into being with its first key, which is lost:
+# a Shift, pressed and released, spends it.
+key(0xffe1)
+time.sleep(0.2)
 print("ready", flush=True)
 for line in sys.stdin:
     words = line.split()
