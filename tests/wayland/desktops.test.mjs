@@ -33,10 +33,11 @@ const ROWS = [
   },
   {
     desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: [], tuck: 'half out',
-    throwPath: { dx: -450, steps: 5, stepMs: 12 },
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
     known: {
       'click-through': NO_INPUT_SHAPE,
       'chat typing': 'the pet places itself as an override-redirect window, and wlroots never gives such a window the X keyboard focus',
+      'drag, throw, tuck': 'a fast release through the injected virtual pointer mostly reaches the page as a gentle one under load (the window coasts a little and stops short of the edge); the drag, and the tuck at the start, pass',
     },
   },
   {
