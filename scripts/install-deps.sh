@@ -21,6 +21,14 @@ TEST_PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream man-db
 )
+# The Wayland desktops the tests run Pemi on, all headless: wlroots (sway,
+# with grim for screenshots and wtype for keys), GNOME Shell (mutter inside)
+# and KDE's kwin, each with Xwayland.
+WAYLAND_TEST_PACKAGES=(
+  sway grim wtype xwayland
+  gnome-shell
+  kwin-wayland
+)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -31,7 +39,7 @@ is_installed() {
 }
 
 missing=()
-for pkg in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; do
+for pkg in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}"; do
   is_installed "$pkg" || missing+=("$pkg")
 done
 # Any recent Node.js will do; Debian's is only a fallback.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Pemi and runs every test layer: the shell's unit tests (CTest), the
 # page's pure logic (node), the page in Chromium, the real binary under Xvfb,
-# and installing it (cmake --install, autostart, the Debian package). Runs
+# the real binary on headless Wayland desktops, and installing it (cmake
+# --install, autostart, the Debian package). Runs
 # all layers even when one fails; exits non-zero if any failed.
 #
 # Every layer has an overall time limit and every test one of its own, so a
@@ -79,6 +80,9 @@ step "sanitizer tests" 1800 bash -c "
 step "page logic" 300 node --test --test-force-exit --test-timeout=60000 tests/web-unit/
 step "page in Chromium" 1800 "${NODE_TEST[@]}" --test-timeout=300000 tests/browser/
 step "real shell" 1800 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=300000 tests/shell/
+# Pemi on headless Wayland desktops (GNOME Shell, sway, kwin) through
+# Xwayland. Starting them needs root; as another user the tests say so and skip.
+step "Wayland" 900 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=600000 tests/wayland/
 step "install, package" 900 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=600000 tests/install/
 
 summary

@@ -46,6 +46,8 @@ TEST_F(Geometry, APositionTheManagerDidNotGrantIsJudgedRefusedOnce) {
     requested.ask_position({1696, 826}, t0);
     requested.observe({1560, 660}, old_size);  // kept wholly on screen
     EXPECT_TRUE(requested.position_refused({1560, 660}));
+    EXPECT_EQ(requested.position({1560, 660}, t0 + 310ms).x, 1560)
+        << "the window's answer at once, not after the whole patience";
     EXPECT_FALSE(requested.position_refused({1560, 660})) << "judged once";
 }
 

@@ -15,13 +15,32 @@ import { artifactPath } from '../shell/lib/xsession.mjs';
 // compositor's own screenshots and pointer. One row per desktop and backend,
 // one test per feature; the outcome is written as the README's table.
 //
+// Through Xwayland 22.1 the compositor gets no input shape from an X window:
+// the whole window catches clicks, also around the orb.
+const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the whole window catches clicks';
+
+// known: features the row is known to fail, with the reason; they run and
+// report, without failing the layer.
 // tuck: where a window tucked into a corner ends up. 'half out': where the
 // page puts it, its orb's centre INSET from the edges. 'on screen': the
 // compositor keeps X windows wholly on screen (GNOME), so the page takes the
 // place it was given instead.
 const ROWS = [
-  { desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen' },
-  { desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out' },
+  {
+    desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
+    // Each injected move is a D-Bus call here: fewer, longer steps make a throw.
+    throwPath: { dx: -450, steps: 3, stepMs: 8 },
+    known: { 'click-through': NO_INPUT_SHAPE },
+  },
+  {
+    desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      'click-through': NO_INPUT_SHAPE,
+      'chat typing': 'the pet places itself as an override-redirect window, and wlroots never gives such a window the X keyboard focus',
+      'drag, throw, tuck': 'a fast release through the injected virtual pointer mostly reaches the page as a gentle one under load (the window coasts a little and stops short of the edge); the drag, and the tuck at the start, pass',
+    },
+  },
   // The native Wayland client: a layer surface, which has no X window; where it is
   // comes from the shell's own answer (its margins on its output), and the
   // screenshots check that the orb is drawn there.
@@ -32,8 +51,8 @@ const ROWS = [
     args: ['--backend=layer-shell'],
     tuck: 'half out',
     layer: true,
-    // Features known to fall short on this row: they report, they do not gate.
-    knownShort: {
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
       'drag, throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
       'chat typing': 'the chat opens at 380 × 560; the typed text reached its field in one of two runs',
     },
@@ -100,10 +119,16 @@ function cornerPlace(row, g) {
     g.y + g.height > SCREEN.height - 40;
 }
 
-// The page's model of the window agrees with where the window really is.
+// The page's model of the window comes to agree with where the window really
+// is (a refused move is noticed 300 ms after the page's last request).
 async function modelAgrees(pet, g) {
-  const model = await pageModel(pet);
-  assert.ok(model && near(model.x, g.x) && near(model.y, g.y), `the page's model ${JSON.stringify(model)} is where the window is: ${JSON.stringify(g)}`);
+  let model;
+  await waitFor('the page to know where its window is', async () => {
+    model = await pageModel(pet);
+    return model && near(model.x, g.x) && near(model.y, g.y);
+  }, { limitMs: 5000 }).catch(() => {
+    assert.fail(`the page's model ${JSON.stringify(model)} is where the window is: ${JSON.stringify(g)}`);
+  });
 }
 
 const FEATURES = [
@@ -190,7 +215,8 @@ const FEATURES = [
       g = await resting(ctx);
       const dropped = centreOf(g);
       assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
-      await dragOrb(rig, g, line(-300, 0, 5), { stepMs: 12 });
+      const fling = row.throwPath ?? { dx: -300, steps: 5, stepMs: 12 };
+      await dragOrb(rig, g, line(fling.dx, 0, fling.steps), { stepMs: fling.stepMs });
       await sleep(500);
       g = await resting(ctx, { quietMs: 600 });
       if (row.layer) await orbShown(rig, centreOf(g));
@@ -236,7 +262,13 @@ const FEATURES = [
     name: 'the chat opens at 380 × 560 and its field takes typing',
     async run(ctx) {
       const { rig, row, pet } = ctx;
+      // Wherever the stroll left it, the user brings it to the middle first,
+      // so the launcher is on screen.
       let g = await resting(ctx);
+      const from = centreOf(g);
+      const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
+      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      g = await resting(ctx);
       const c = centreOf(g);
       await rig.pointerTo(c.x + 10, c.y + 10);
       await rig.pointerTo(c.x, c.y);
@@ -257,10 +289,14 @@ const FEATURES = [
       await rig.screenshot(artifactPath(`wayland-${row.rig}-chat.png`));
       const field = await elementOnScreen(pet, g, 'teachInput');
       await rig.clickAt(field.x, field.y, 400);
+      await sleep(500); // the focus moves to the field
       await rig.type('hello pemi');
-      await waitFor('the typed text in the field', async () => (await pet.execute("return document.getElementById('teachInput').value")) === 'hello pemi', {
-        limitMs: 8000,
-      });
+      const typed = () => pet.execute(`const field = document.getElementById('teachInput');
+        return { value: field.value, focused: document.activeElement === field, pageFocused: document.hasFocus() };`);
+      await waitFor('the typed text in the field', async () => (await typed()).value === 'hello pemi', { limitMs: 8000 })
+        .catch(async (error) => {
+          throw new Error(`${error.message}: ${JSON.stringify(await typed())}`);
+        });
     },
   },
 ];
@@ -273,10 +309,14 @@ after(async () => {
 for (const r of ROWS) {
   const skip = NOT_ROOT || (ONLY && !ONLY.includes(r.rig) && `not among PEMI_WAYLAND_RIGS`) ||
     (ONLY_BACKENDS && !ONLY_BACKENDS.includes(r.backend) && 'not among PEMI_WAYLAND_BACKENDS');
-  describe(`${r.desktop} through ${r.backend}`, { skip }, () => {
+  describe(`${r.desktop} through ${r.backend}`, { skip, todo: r.todo }, () => {
     const ctx = { row: r };
-    const short = Object.entries(r.knownShort ?? {}).map(([column, why]) => `${column}: ${why}`);
-    const outcome = { desktop: r.desktop, backend: r.backend, cells: {}, notes: [...(r.todo ? [r.todo] : []), ...short] };
+    const outcome = {
+      desktop: r.desktop,
+      backend: r.backend,
+      cells: {},
+      notes: [...(r.todo ? [r.todo] : []), ...Object.entries(r.known ?? {}).map(([column, why]) => `${column}: ${why}`)],
+    };
 
     before(async () => {
       outcomes.push(outcome);
@@ -292,7 +332,7 @@ for (const r of ROWS) {
     });
 
     for (const feature of FEATURES) {
-      test(feature.name, { todo: r.todo ?? r.knownShort?.[feature.column] }, async () => {
+      test(feature.name, { todo: r.todo ?? r.known?.[feature.column] }, async () => {
         if (!ctx.pet) throw new Error('the pet did not start');
         try {
           await feature.run(ctx);

@@ -31,6 +31,8 @@ Point RequestedGeometry::position(Point actual, Clock::time_point now) {
 bool RequestedGeometry::position_refused(Point actual) {
     const bool refused = m_unjudged && !same(*m_unjudged, actual);
     m_unjudged.reset();
+    // From now on the window's own answer is the truth.
+    if (refused) m_position.reset();
     return refused;
 }
 

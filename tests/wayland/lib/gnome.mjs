@@ -88,7 +88,7 @@ export class GnomeRig extends WaylandDesktop {
   }
 
   async #startInput() {
-    this.#input = this.spawn(PYTHON, [path.join(HERE, 'mutter-input.py'), String(this.size.width)], {
+    this.#input = this.spawn(PYTHON, [path.join(HERE, 'mutter-input.py'), String(this.size.width), String(this.size.height)], {
       stdio: ['pipe', 'pipe', 'ignore'],
     });
     let buffered = '';

@@ -3,7 +3,7 @@
 // a copy without it runs, as long as it is still named kwin_wayland (kwin
 // loads its own Qt platform plugin only into a program of that name).
 // Pointer: KWin's fake-input protocol (needs its permission checks off for
-// a test client); screen: not wired up here (see docs/wayland-rigs.md).
+// a test client); screen and keys: none yet (see docs/wayland-rigs.md).
 
 import { copyFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
@@ -34,7 +34,7 @@ export class KwinRig extends WaylandDesktop {
       '--virtual', '--xwayland', '--width', String(this.size.width), '--height', String(this.size.height),
       '--socket', 'wayland-pemi',
     ], {
-      env: { XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: '', KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1', QT_QPA_PLATFORM: '' },
+      env: { XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: '', KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1', KWIN_SCREENSHOT_NO_PERMISSION_CHECKS: '1', QT_QPA_PLATFORM: '' },
     });
     await waitFor('kwin to listen', async () => {
       if (kwin.exitCode !== null) throw new Error(`kwin_wayland exited with ${kwin.exitCode}`);
@@ -66,8 +66,10 @@ export class KwinRig extends WaylandDesktop {
     throw new Error('no keyboard for kwin here');
   }
 
+  // KWin's ScreenShot2 (with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1) accepts
+  // the call here but never writes the picture into the pipe it is given.
   async screenshot() {
-    throw new Error('no screenshot of kwin here');
+    throw new Error('no compositor screenshot of kwin here');
   }
 
   async windows() {

@@ -7,11 +7,13 @@
 #   key KEYSYM    a key pressed and released (X keysym, decimal)
 #   type TEXT     the text's characters as keys (Latin-1 keysyms are the
 #                 characters' own codes)
-# Without a screen-cast stream the session moves the pointer only relatively,
-# so a move first pushes it into the top-right corner, where it stops, and
-# then goes the whole way: the compositor adds no acceleration to these. (The
-# top-left corner would open GNOME's overview.) The first argument is the
-# screen's width.
+# Without a screen-cast stream the session moves the pointer only relatively:
+# the first move pushes it into the top-right corner, where it stops, and
+# then goes the whole way; later moves go from where the last one ended (a
+# jump through the corner would drag a held window along). The compositor
+# adds no acceleration to these, and stops the pointer at the screen's edges.
+# (The top-left corner would open GNOME's overview.) The arguments are the
+# screen's width and height.
 import sys
 import time
 
@@ -36,11 +38,19 @@ time.sleep(0.5)
 
 
 WIDTH = int(sys.argv[1])
+HEIGHT = int(sys.argv[2])
+at = None
 
 
 def move(x, y):
-    call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (FAR, -FAR), "(dd)")
-    call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (x - (WIDTH - 1), y), "(dd)")
+    global at
+    x = min(max(x, 0), WIDTH - 1)
+    y = min(max(y, 0), HEIGHT - 1)
+    if at is None:
+        call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (FAR, -FAR), "(dd)")
+        at = (WIDTH - 1, 0)
+    call(session, SESSION_IFACE, "NotifyPointerMotionRelative", (x - at[0], y - at[1]), "(dd)")
+    at = (x, y)
 
 
 def button(pressed):
@@ -52,6 +62,10 @@ def key(keysym):
         call(session, SESSION_IFACE, "NotifyKeyboardKeysym", (keysym, pressed), "(ub)")
 
 
+# The session's keyboard comes into being with its first key, which is lost:
+# a Shift, pressed and released, spends it.
+key(0xffe1)
+time.sleep(0.2)
 print("ready", flush=True)
 for line in sys.stdin:
     words = line.split()
