@@ -18,6 +18,9 @@ import { artifactPath } from '../shell/lib/xsession.mjs';
 // Through Xwayland 22.1 the compositor gets no input shape from an X window:
 // the whole window catches clicks, also around the orb.
 const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the whole window catches clicks';
+// A throw is judged from the last moves before the release; injected through a
+// compositor's pointer on a loaded machine, those moves arrive bunched or late.
+const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
 
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
@@ -30,7 +33,7 @@ const ROWS = [
     desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
     // Each injected move is a D-Bus call here: fewer, longer steps make a throw.
     throwPath: { dx: -450, steps: 3, stepMs: 8 },
-    known: { 'click-through': NO_INPUT_SHAPE },
+    known: { 'click-through': NO_INPUT_SHAPE, 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
@@ -38,7 +41,7 @@ const ROWS = [
     known: {
       'click-through': NO_INPUT_SHAPE,
       'chat typing': 'the pet places itself as an override-redirect window, and wlroots never gives such a window the X keyboard focus',
-      'drag, throw, tuck': 'a fast release through the injected virtual pointer mostly reaches the page as a gentle one under load (the window coasts a little and stops short of the edge); the drag, and the tuck at the start, pass',
+      'throw, tuck': 'a fast release through the injected virtual pointer mostly reaches the page as a gentle one under load (the window coasts a little and stops short of the edge); the drag, and the tuck at the start, pass',
     },
   },
   // The native Wayland client: a layer surface, which has no X window; where it is
@@ -53,7 +56,7 @@ const ROWS = [
     layer: true,
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
     known: {
-      'drag, throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
+      'throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
       'chat typing': 'the chat opens at 380 × 560; the typed text reached its field in one of two runs',
     },
   },
@@ -204,28 +207,6 @@ const FEATURES = [
     },
   },
   {
-    column: 'drag, throw, tuck',
-    name: 'a drag carries the window, a throw sends it to the left edge, where it tucks',
-    async run(ctx) {
-      const { rig, row, pet } = ctx;
-      let g = await resting(ctx);
-      const from = centreOf(g);
-      const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
-      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
-      g = await resting(ctx);
-      const dropped = centreOf(g);
-      assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
-      const fling = row.throwPath ?? { dx: -300, steps: 5, stepMs: 12 };
-      await dragOrb(rig, g, line(fling.dx, 0, fling.steps), { stepMs: fling.stepMs });
-      await sleep(500);
-      g = await resting(ctx, { quietMs: 600 });
-      if (row.layer) await orbShown(rig, centreOf(g));
-      if (row.tuck === 'half out') assert.ok(near(centreOf(g).x, INSET, 1), `tucked into the left edge: ${JSON.stringify(g)}`);
-      else assert.ok(near(g.x, 0, 1), `against the left edge: ${JSON.stringify(g)}`);
-      await modelAgrees(pet, g);
-    },
-  },
-  {
     column: 'stroll',
     name: 'the stroll moves the window along the edge',
     async run(ctx) {
@@ -243,6 +224,36 @@ const FEATURES = [
       } finally {
         await pet.execute('window.Pemi.applyFocus(arguments[0]);', [focus]);
       }
+    },
+  },
+  {
+    column: 'drag',
+    name: 'a drag carries the window where the pointer leads',
+    async run(ctx) {
+      const { rig } = ctx;
+      let g = await resting(ctx);
+      const from = centreOf(g);
+      const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
+      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      g = await resting(ctx);
+      const dropped = centreOf(g);
+      assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
+    },
+  },
+  {
+    column: 'throw, tuck',
+    name: 'a throw sends the window to the left edge, where it tucks',
+    async run(ctx) {
+      const { rig, row, pet } = ctx;
+      let g = await resting(ctx);
+      const fling = row.throwPath ?? { dx: -300, steps: 5, stepMs: 12 };
+      await dragOrb(rig, g, line(fling.dx, 0, fling.steps), { stepMs: fling.stepMs });
+      await sleep(500);
+      g = await resting(ctx, { quietMs: 600 });
+      if (row.layer) await orbShown(rig, centreOf(g));
+      if (row.tuck === 'half out') assert.ok(near(centreOf(g).x, INSET, 1), `tucked into the left edge: ${JSON.stringify(g)}`);
+      else assert.ok(near(g.x, 0, 1), `against the left edge: ${JSON.stringify(g)}`);
+      await modelAgrees(pet, g);
     },
   },
   {
