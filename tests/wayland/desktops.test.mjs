@@ -169,6 +169,24 @@ const FEATURES = [
     },
   },
   {
+    column: 'full screen covers it',
+    name: 'a Wayland window gone full screen covers the pet, which shows again when it leaves full screen',
+    // The top layer lies under full-screen windows: the compositor steps the pet aside.
+    only: (row) => (row.layer && row.rig === 'sway' ? null : 'measured on the layer surface on sway only'),
+    async run(ctx) {
+      const { rig } = ctx;
+      const c = centreOf(await geometry(ctx));
+      const orbPixel = async () => (await rig.pixels()).at(Math.round(c.x), Math.round(c.y));
+      await rig.swaymsg('[title="^below$"]', 'fullscreen', 'enable');
+      try {
+        await waitFor('the full-screen window over the orb', async () => sameColour(await orbPixel(), BELOW_RGB), { limitMs: 10000, everyMs: 500 });
+      } finally {
+        await rig.swaymsg('[title="^below$"]', 'fullscreen', 'disable');
+      }
+      await orbShown(rig, c);
+    },
+  },
+  {
     column: 'click-through',
     name: 'a click outside the orb reaches the Wayland window underneath',
     async run(ctx) {
@@ -343,7 +361,8 @@ for (const r of ROWS) {
     });
 
     for (const feature of FEATURES) {
-      test(feature.name, { todo: r.todo ?? r.known?.[feature.column] }, async () => {
+      const notHere = feature.only?.(r) ?? null;
+      test(feature.name, { todo: r.todo ?? r.known?.[feature.column], skip: notHere ?? false }, async () => {
         if (!ctx.pet) throw new Error('the pet did not start');
         try {
           await feature.run(ctx);
