@@ -361,8 +361,10 @@ for (const r of ROWS) {
     });
 
     for (const feature of FEATURES) {
-      const notHere = feature.only?.(r) ?? null;
-      test(feature.name, { todo: r.todo ?? r.known?.[feature.column], skip: notHere ?? false }, async () => {
+      // One of skip or todo: a skipped test that a failed set-up cancels counts as a failure.
+      const notHere = r.todo ? null : feature.only?.(r) ?? null;
+      const options = notHere ? { skip: notHere } : { todo: r.todo ?? r.known?.[feature.column] };
+      test(feature.name, options, async () => {
         if (!ctx.pet) throw new Error('the pet did not start');
         try {
           await feature.run(ctx);
