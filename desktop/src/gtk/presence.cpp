@@ -8,6 +8,7 @@
 #include "gtk/do_not_disturb.hpp"
 #include "gtk/full_screen_watch.hpp"
 #include "gtk/page_call.hpp"
+#include "gtk/page_events.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -142,9 +143,7 @@ void window_mapped(BackendState& backend) {
     gtk_window_set_focus_on_map(backend.window, backend.context.window.focus);
     (void)backend.pet_window->set_outer_position(presence.kept.position);
     // The page's model of its window is refreshed; a tucked pet tucks again.
-    call_page(backend,
-              core::PageCall{.body = "window.dispatchEvent(new CustomEvent('pemi:shown'));"},
-              [](const core::Result<std::string>&) {});
+    send_page_event(backend.view, "pemi:shown");
 }
 
 }  // namespace pemi::gtk
