@@ -16,6 +16,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 import { XSession, sleep, waitFor } from '../../shell/lib/xsession.mjs';
+import { linesOf } from '../../shell/lib/child-lines.mjs';
 
 const execFileP = promisify(execFile);
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -70,6 +71,19 @@ export class WaylandDesktop extends XSession {
     this.waylandSocket = null;
   }
 
+  // A rig of the calling class (its `RIG_NAME`), brought up by its `boot()`;
+  // one that fails half-way is closed, so nothing it started outlives it.
+  static async start({ width = 1920, height = 1080 } = {}) {
+    const rig = new this(this.RIG_NAME, { width, height });
+    try {
+      await rig.boot();
+      return rig;
+    } catch (error) {
+      await rig.close();
+      throw error;
+    }
+  }
+
   // A runtime directory of the rig's own (mode 700), removed in close().
   async tempDir(prefix) {
     const dir = await mkdtemp(path.join(os.tmpdir(), prefix));
@@ -122,12 +136,10 @@ export class WaylandDesktop extends XSession {
     });
     const presses = [];
     let shown = false;
-    child.stdout.setEncoding('utf8').on('data', (text) => {
-      for (const line of text.split('\n')) {
-        if (line === 'shown') shown = true;
-        const m = line.match(/^press (\d+) (-?\d+) (-?\d+)$/);
-        if (m) presses.push({ button: Number(m[1]), x: Number(m[2]), y: Number(m[3]) });
-      }
+    linesOf(child.stdout, (line) => {
+      if (line === 'shown') shown = true;
+      const m = line.match(/^press (\d+) (-?\d+) (-?\d+)$/);
+      if (m) presses.push({ button: Number(m[1]), x: Number(m[2]), y: Number(m[3]) });
     });
     await waitFor('the Wayland window to show', () => shown || (child.exitCode !== null && 'exited'), { limitMs: 15000 });
     if (!shown) throw new Error('the Wayland window underneath exited');
