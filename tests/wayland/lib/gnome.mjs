@@ -17,18 +17,9 @@ export class GnomeRig extends WaylandDesktop {
   #answers = [];
   #waiting = [];
 
-  static async start({ width = 1920, height = 1080 } = {}) {
-    const rig = new GnomeRig('gnome', { width, height });
-    try {
-      await rig.#start();
-      return rig;
-    } catch (error) {
-      await rig.close();
-      throw error;
-    }
-  }
+  static RIG_NAME = 'gnome';
 
-  async #start() {
+  async boot() {
     await this.startBus();
     const system = this.spawn('dbus-daemon', ['--config-file', BUS_CONFIG, '--nofork', '--print-address=1'], {
       stdio: ['ignore', 'pipe', 'ignore'],

@@ -13,18 +13,9 @@ import { FakeInput } from './fake-input.mjs';
 export class KwinRig extends WaylandDesktop {
   #pointer = null;
 
-  static async start({ width = 1920, height = 1080 } = {}) {
-    const rig = new KwinRig('kwin', { width, height });
-    try {
-      await rig.#start();
-      return rig;
-    } catch (error) {
-      await rig.close();
-      throw error;
-    }
-  }
+  static RIG_NAME = 'kwin';
 
-  async #start() {
+  async boot() {
     await this.startBus();
     const runtime = await this.tempDir('pemi-kwin-');
     const binary = path.join(await this.tempDir('pemi-kwin-bin-'), 'kwin_wayland');

@@ -28,18 +28,9 @@ export class SwayRig extends WaylandDesktop {
   #pointer = null;
   #ipc = null;
 
-  static async start({ width = 1920, height = 1080 } = {}) {
-    const rig = new SwayRig('sway', { width, height });
-    try {
-      await rig.#start();
-      return rig;
-    } catch (error) {
-      await rig.close();
-      throw error;
-    }
-  }
+  static RIG_NAME = 'sway';
 
-  async #start() {
+  async boot() {
     const { uid, gid } = await ensureUser();
     await this.startBus();
     const runtime = await this.tempDir('pemi-sway-');
