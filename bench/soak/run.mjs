@@ -10,8 +10,9 @@
 //
 // With --rest it measures a pet left alone all day instead: pinned, with the
 // pointer away and no input at all, so after two minutes it renders at the
-// idle tier; the slope is then taken after REST_WARM_UP_MIN minutes. It needs
-// no stand-in service (the brief simply fails), so it holds no fixed port.
+// idle tier; it records the private memory beside the PSS, and the slopes of
+// both are taken after REST_WARM_UP_MIN minutes. It needs no stand-in service
+// (the brief simply fails), so it holds no fixed port.
 //
 //   node bench/soak/run.mjs [MINUTES] [--rest]      (default 30)
 //
@@ -27,6 +28,7 @@ import { LOOPBACK_BINARY, PET_BINARY, sleep } from '../../tests/shell/lib/xsessi
 import { runDoor, startLoopbackBriefService } from '../../tests/shell/lib/door.mjs';
 import { petWindowId, dragOrb, centreOf, line, restingGeometry } from '../../tests/shell/lib/pet-window.mjs';
 import { processTree, cpuSeconds } from '../lib/cpu.mjs';
+import { memoryMiB } from '../lib/memory.mjs';
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
@@ -159,18 +161,28 @@ async function restMain() {
       const errors = (await pet.execute('return window.__soakErrors.length;')) ?? 0;
       const cpuPercent = last ? (100 * (cpu - last.cpu)) / ((now - last.at) / 1000) : NaN;
       last = { cpu, at: now };
-      const s = { minute: (now - started) / 60000, pss: await pssKiB(pids), cpuPercent, processes: pids.length, errors };
+      const memory = await memoryMiB(pids);
+      const s = { minute: (now - started) / 60000, pss: memory.pss, private: memory.private, cpuPercent, processes: pids.length, errors };
       samples.push(s);
-      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${(s.pss / 1024).toFixed(1)} MiB in ${s.processes} ` +
-        `processes  CPU ${Number.isNaN(cpuPercent) ? '  -' : cpuPercent.toFixed(0).padStart(3)} %  errors ${errors}`);
+      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${s.pss.toFixed(1)} MiB  private ${s.private.toFixed(1)} MiB ` +
+        `in ${s.processes} processes  CPU ${Number.isNaN(cpuPercent) ? '  -' : cpuPercent.toFixed(0).padStart(3)} %  errors ${errors}`);
     }
+    // PSS shares the library pages among every process mapping them, so it
+    // jumps when another WebKit program on the machine starts or ends; the
+    // private memory is the pet's own, and the better sign of a leak.
     const settled = samples.filter((s) => s.minute >= REST_WARM_UP_MIN);
-    const perMinute = settled.length > 1 ? slope(settled.map((s) => ({ x: s.minute, y: s.pss }))) : NaN;
-    const pss = settled.map((s) => s.pss / 1024);
+    if (settled.length < 2) throw new Error(`a rest soak needs more than ${REST_WARM_UP_MIN} minutes to give a slope`);
+    const slopeOf = (key) => slope(settled.map((s) => ({ x: s.minute, y: s[key] * 1024 })));
+    const range = (key) => {
+      const values = settled.map((s) => s[key]).sort((a, b) => a - b);
+      return `from ${values[0].toFixed(1)} to ${values.at(-1).toFixed(1)} MiB, median ${values[values.length >> 1].toFixed(1)}, ` +
+        `last ${settled.at(-1)[key].toFixed(1)}`;
+    };
     const cpus = settled.map((s) => s.cpuPercent);
     console.log(`\nAt rest for ${((Date.now() - started) / 60000).toFixed(1)} minutes, ${samples.length} samples`);
-    console.log(`  PSS slope after the first ${REST_WARM_UP_MIN} minutes: ${perMinute.toFixed(1)} KiB/min (PSS from ` +
-      `${Math.min(...pss).toFixed(1)} to ${Math.max(...pss).toFixed(1)} MiB, last ${pss.at(-1)?.toFixed(1)} MiB)`);
+    console.log(`  after the first ${REST_WARM_UP_MIN} minutes:`);
+    console.log(`  PSS slope ${slopeOf('pss').toFixed(1)} KiB/min (${range('pss')})`);
+    console.log(`  private slope ${slopeOf('private').toFixed(1)} KiB/min (${range('private')})`);
     console.log(`  CPU after warm-up: mean ${(cpus.reduce((a, b) => a + b, 0) / cpus.length).toFixed(1)} % of a core`);
     console.log(`  JS errors: ${samples.at(-1).errors}`);
   } finally {
