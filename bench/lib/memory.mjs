@@ -1,6 +1,8 @@
 // Memory of processes, from /proc (Linux only). PSS (proportional set size)
 // counts shared pages once in total across everyone who maps them; private
-// pages are the process's own.
+// pages are mapped by no other process at the moment, which for a library's
+// clean pages depends on what else runs; private dirty pages (heaps, buffers,
+// written data) are the process's own whatever else runs.
 
 import { readFile } from 'node:fs/promises';
 
@@ -20,14 +22,15 @@ export async function pssMiB(pids) {
   return (await memoryMiB(pids)).pss;
 }
 
-// { pss, private, rss } in MiB summed over `pids`.
+// { pss, private, dirty, rss } in MiB summed over `pids`; dirty is the private dirty part.
 export async function memoryMiB(pids) {
-  const sum = { pss: 0, private: 0, rss: 0 };
+  const sum = { pss: 0, private: 0, dirty: 0, rss: 0 };
   for (const pid of pids) {
     const r = await rollupKiB(pid);
     if (!r) continue;
     sum.pss += r.pss / 1024;
     sum.private += (r.privateClean + r.privateDirty) / 1024;
+    sum.dirty += r.privateDirty / 1024;
     sum.rss += r.rss / 1024;
   }
   return sum;

@@ -10,8 +10,8 @@
 //
 // With --rest it measures a pet left alone all day instead: pinned, with the
 // pointer away and no input at all, so after two minutes it renders at the
-// idle tier; it records the private memory beside the PSS, and the slopes of
-// both are taken after REST_WARM_UP_MIN minutes. It needs no stand-in service
+// idle tier; it records the private dirty memory beside the PSS, and the
+// slopes of both are taken after REST_WARM_UP_MIN minutes. It needs no stand-in service
 // (the brief simply fails), so it holds no fixed port.
 //
 //   node bench/soak/run.mjs [MINUTES] [--rest]      (default 30)
@@ -162,14 +162,15 @@ async function restMain() {
       const cpuPercent = last ? (100 * (cpu - last.cpu)) / ((now - last.at) / 1000) : NaN;
       last = { cpu, at: now };
       const memory = await memoryMiB(pids);
-      const s = { minute: (now - started) / 60000, pss: memory.pss, private: memory.private, cpuPercent, processes: pids.length, errors };
+      const s = { minute: (now - started) / 60000, pss: memory.pss, dirty: memory.dirty, cpuPercent, processes: pids.length, errors };
       samples.push(s);
-      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${s.pss.toFixed(1)} MiB  private ${s.private.toFixed(1)} MiB ` +
+      console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${s.pss.toFixed(1)} MiB  private dirty ${s.dirty.toFixed(1)} MiB ` +
         `in ${s.processes} processes  CPU ${Number.isNaN(cpuPercent) ? '  -' : cpuPercent.toFixed(0).padStart(3)} %  errors ${errors}`);
     }
     // PSS shares the library pages among every process mapping them, so it
-    // jumps when another WebKit program on the machine starts or ends; the
-    // private memory is the pet's own, and the better sign of a leak.
+    // jumps by some 80 MiB when another WebKit program on the machine starts
+    // or ends; the private dirty memory (heaps, buffers) is the pet's own
+    // whatever else runs, and the better sign of a leak.
     const settled = samples.filter((s) => s.minute >= REST_WARM_UP_MIN);
     if (settled.length < 2) throw new Error(`a rest soak needs more than ${REST_WARM_UP_MIN} minutes to give a slope`);
     const slopeOf = (key) => slope(settled.map((s) => ({ x: s.minute, y: s[key] * 1024 })));
@@ -182,7 +183,7 @@ async function restMain() {
     console.log(`\nAt rest for ${((Date.now() - started) / 60000).toFixed(1)} minutes, ${samples.length} samples`);
     console.log(`  after the first ${REST_WARM_UP_MIN} minutes:`);
     console.log(`  PSS slope ${slopeOf('pss').toFixed(1)} KiB/min (${range('pss')})`);
-    console.log(`  private slope ${slopeOf('private').toFixed(1)} KiB/min (${range('private')})`);
+    console.log(`  private dirty slope ${slopeOf('dirty').toFixed(1)} KiB/min (${range('dirty')})`);
     console.log(`  CPU after warm-up: mean ${(cpus.reduce((a, b) => a + b, 0) / cpus.length).toFixed(1)} % of a core`);
     console.log(`  JS errors: ${samples.at(-1).errors}`);
   } finally {
