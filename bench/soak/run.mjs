@@ -42,6 +42,9 @@ const SAMPLE_MS = 30000;
 // full tier for its first two idle minutes and settles after that.
 const WARM_UP_MIN = 2;
 const REST_WARM_UP_MIN = 5;
+if (REST && MINUTES * 60000 < REST_WARM_UP_MIN * 60000 + SAMPLE_MS) {
+  throw new Error(`a rest soak needs at least ${REST_WARM_UP_MIN + SAMPLE_MS / 60000} minutes: its slopes start after ${REST_WARM_UP_MIN}`);
+}
 const HISTORY_CAP = 40;
 const SKINS = ['orb', 'fuzzy', 'jelly'];
 const THEMES = ['jade', 'amber', 'dusk'];
@@ -172,7 +175,6 @@ async function restMain() {
     // or ends; the private dirty memory (heaps, buffers) is the pet's own
     // whatever else runs, and the better sign of a leak.
     const settled = samples.filter((s) => s.minute >= REST_WARM_UP_MIN);
-    if (settled.length < 2) throw new Error(`a rest soak needs more than ${REST_WARM_UP_MIN} minutes to give a slope`);
     const slopeOf = (key) => slope(settled.map((s) => ({ x: s.minute, y: s[key] * 1024 })));
     const range = (key) => {
       const values = settled.map((s) => s[key]).sort((a, b) => a - b);
