@@ -11,8 +11,8 @@
 // With --rest it measures a pet left alone all day instead: pinned, with the
 // pointer away and no input at all, so after two minutes it renders at the
 // idle tier; it records the private dirty memory beside the PSS, and the
-// slopes of both are taken after REST_WARM_UP_MIN minutes. It needs no stand-in service
-// (the brief simply fails), so it holds no fixed port.
+// slopes of both are taken after REST_WARM_UP_MIN minutes. It needs no
+// stand-in service (the brief simply fails), so it holds no fixed port.
 //
 //   node bench/soak/run.mjs [MINUTES] [--rest]      (default 30)
 //
@@ -28,7 +28,7 @@ import { LOOPBACK_BINARY, PET_BINARY, sleep } from '../../tests/shell/lib/xsessi
 import { runDoor, startLoopbackBriefService } from '../../tests/shell/lib/door.mjs';
 import { petWindowId, dragOrb, centreOf, line, restingGeometry } from '../../tests/shell/lib/pet-window.mjs';
 import { processTree, cpuSeconds } from '../lib/cpu.mjs';
-import { memoryMiB } from '../lib/memory.mjs';
+import { memoryMiB, pssMiB } from '../lib/memory.mjs';
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
@@ -48,20 +48,6 @@ if (REST && MINUTES * 60000 < REST_WARM_UP_MIN * 60000 + SAMPLE_MS) {
 const HISTORY_CAP = 40;
 const SKINS = ['orb', 'fuzzy', 'jelly'];
 const THEMES = ['jade', 'amber', 'dusk'];
-
-// Summed proportional set size, in KiB, of the processes.
-async function pssKiB(pids) {
-  let total = 0;
-  for (const pid of pids) {
-    try {
-      const text = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+)/m.exec(text)?.[1] ?? 0);
-    } catch {
-      // the process ended between listing and reading
-    }
-  }
-  return total;
-}
 
 // The pet's UI process: the one started with --automation whose environment
 // holds this run's private data directory (other pets may run on the machine).
@@ -221,7 +207,7 @@ async function main() {
       const page = await pageFigures(pet);
       const cpuPercent = lastCpu ? (100 * (cpu - lastCpu.cpu)) / ((now - lastCpu.at) / 1000) : NaN;
       lastCpu = { cpu, at: now };
-      const s = { minute: (now - started) / 60000, pss: await pssKiB(pids), cpuPercent, processes: pids.length,
+      const s = { minute: (now - started) / 60000, pss: (await pssMiB(pids)) * 1024, cpuPercent, processes: pids.length,
         errors: page.errors.length, history: page.history };
       samples.push(s);
       console.log(`${s.minute.toFixed(1).padStart(5)} min  PSS ${(s.pss / 1024).toFixed(1)} MiB in ${s.processes} ` +
