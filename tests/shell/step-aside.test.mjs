@@ -31,10 +31,20 @@ async function openWindow(xsession, title, { x, y, width, height }) {
 
 const wmctrl = (xsession, ...args) => xsession.run('wmctrl', args);
 
+// Asked again while it has not taken: on a loaded machine openbox now and then
+// lets a request to activate pass without acting on it.
 async function focus(xsession, title) {
-  await wmctrl(xsession, '-a', title);
   const id = (await xsession.windowsNamed(title))[0];
-  await waitFor(`${title} to have the focus`, async () => Number(await xsession.xdotool('getactivewindow')) === Number(id));
+  let askedAt = 0;
+  await waitFor(`${title} to have the focus`, async () => {
+    const active = Number(await xsession.xdotool('getactivewindow'));
+    if (active === Number(id)) return true;
+    if (Date.now() - askedAt > 1000) {
+      askedAt = Date.now();
+      await wmctrl(xsession, '-a', title);
+    }
+    throw new Error(`the focus is on ${await xsession.xdotool('getwindowname', String(active)).catch(() => active)}`);
+  });
 }
 
 async function inSight(xsession, id) {
