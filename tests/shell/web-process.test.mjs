@@ -222,6 +222,27 @@ test('a page whose web process dies is loaded again; meanwhile every click passe
   }
 });
 
+test('a request in flight when its page dies is carried out by the new page', async () => {
+  const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
+  try {
+    const pet = xsession.spawn(LOOPBACK_BINARY, [], { env: await xsession.privateHomes(), stdio: ['ignore', 'ignore', 'ignore'] });
+    await petWindowId(xsession);
+    assert.equal((await runDoor(xsession, ['look'])).code, 0);
+    // A stopped page takes the call and never answers; then it dies.
+    const pids = await webProcessesOf(pet.pid);
+    for (const pid of pids) process.kill(pid, 'SIGSTOP');
+    const look = runDoor(xsession, ['look']);
+    await sleep(SETTLE_MS);
+    for (const pid of pids) process.kill(pid, 'SIGKILL');
+    const answered = await look;
+    assert.equal(answered.code, 0, answered.stderr);
+    assert.ok(JSON.parse(answered.stdout).skin, 'the look of the new page');
+    pet.kill('SIGTERM');
+  } finally {
+    await xsession.close();
+  }
+});
+
 test('a page that keeps dying ends the pet with a message and a failure status', async () => {
   const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
   try {

@@ -46,6 +46,9 @@ struct BackendState {
     // Requests from other starts wait until the page has loaded; each is
     // called with done() to run, or with why it cannot.
     bool page_ready = false;
+    // Counts the pages whose web process died: a call that fails knows by it
+    // whether its page died under it.
+    unsigned pages_lost = 0;
     std::vector<std::function<void(core::Status)>> waiting_for_page;
     // The page's web process died and no new page has been asked for yet.
     bool reload_pending = false;

@@ -20,26 +20,53 @@ GVariant* argument_texts(const nlohmann::json& arguments) {
     return g_variant_builder_end(&texts);
 }
 
+// WebKit fails the calls in flight before it tells of their page's death;
+// the news follows within a moment.
+constexpr guint DEATH_NEWS_MS = 1000;
+
 struct Pending {
     BackendState& backend;
     core::PageCall call;
     PageAnswer answer;
+    unsigned pages_lost;  // when the call was sent
+    std::string why;      // why it failed, while waiting for news of a death
 };
 
+bool died_under(const Pending& pending) {
+    return pending.backend.pages_lost != pending.pages_lost || pending.backend.failure;
+}
+
+// The page died under the call: the new page takes it once loaded (or the
+// call fails with the reason no page will).
+void settle_failed(std::unique_ptr<Pending> pending) {
+    if (died_under(*pending)) {
+        call_page(pending->backend, pending->call, std::move(pending->answer));
+        return;
+    }
+    pending->answer(core::fail("Pemi did not take the request: " + pending->why));
+}
+
 void on_called(GObject* view, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
     GError* error = nullptr;
     GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
         WEBKIT_WEB_VIEW(view), result, &error));
     if (!value) {
-        std::string why = error ? error->message : "no answer";
+        pending->why = error ? error->message : "no answer";
+        // A thrown error is the living page's answer.
+        const bool page_threw = error && g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR,
+                                                         WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED);
         if (error) g_error_free(error);
-        // The page died under the call: the new page takes it once loaded.
-        if (!pending->backend.page_ready && !pending->backend.failure) {
-            call_page(pending->backend, pending->call, std::move(pending->answer));
+        if (page_threw || died_under(*pending) || pending->backend.ending) {
+            settle_failed(std::move(pending));
             return;
         }
-        pending->answer(core::fail("Pemi did not take the request: " + why));
+        g_timeout_add_once(
+            DEATH_NEWS_MS,
+            [](gpointer late) {
+                settle_failed(std::unique_ptr<Pending>(static_cast<Pending*>(late)));
+            },
+            pending.release());
         return;
     }
     if (!jsc_value_is_string(value.get())) {
@@ -63,7 +90,7 @@ void run_now(BackendState& backend, const core::PageCall& call, PageAnswer answe
     webkit_web_view_call_async_javascript_function(
         backend.view, body.c_str(), static_cast<gssize>(body.size()),
         argument_texts(call.arguments), nullptr, nullptr, nullptr, on_called,
-        new Pending{backend, call, std::move(answer)});
+        new Pending{backend, call, std::move(answer), backend.pages_lost, {}});
 }
 
 void settle_waiting(BackendState& backend, const core::Status& go) {
@@ -98,10 +125,14 @@ void page_loaded(BackendState& backend) {
     settle_waiting(backend, core::done());
 }
 
-void page_lost(BackendState& backend) { backend.page_ready = false; }
+void page_lost(BackendState& backend) {
+    backend.page_ready = false;
+    ++backend.pages_lost;
+}
 
 void page_given_up(BackendState& backend, const std::string& why) {
     backend.page_ready = false;
+    ++backend.pages_lost;
     settle_waiting(backend, core::fail(why));
 }
 
