@@ -131,8 +131,7 @@ void page_lost(BackendState& backend) {
 }
 
 void page_given_up(BackendState& backend, const std::string& why) {
-    backend.page_ready = false;
-    ++backend.pages_lost;
+    page_lost(backend);
     settle_waiting(backend, core::fail(why));
 }
 
