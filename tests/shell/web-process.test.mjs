@@ -230,6 +230,7 @@ test('a request in flight when its page dies is carried out by the new page', as
     assert.equal((await runDoor(xsession, ['look'])).code, 0);
     // A stopped page takes the call and never answers; then it dies.
     const pids = await webProcessesOf(pet.pid);
+    assert.ok(pids.length > 0, 'the page has a web process');
     for (const pid of pids) process.kill(pid, 'SIGSTOP');
     const look = runDoor(xsession, ['look']);
     await sleep(SETTLE_MS);
