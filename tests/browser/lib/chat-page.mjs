@@ -126,11 +126,13 @@ export function storedChat(page) {
 }
 
 // Clicks the launcher as a user would: in the pet it shows only near activity,
-// so the pointer first moves onto it and a frame reveals it.
+// so the pointer first moves onto it and a frame reveals it. The panel's slide
+// then ends at once, so what follows presses a panel that stands still.
 export async function openFromLauncher(page) {
   const box = await page.locator('#teachTab').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.clock.runFor(50);
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await page.clock.runFor(100);
+  await finishTransitions(page);
 }

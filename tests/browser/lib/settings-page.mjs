@@ -7,6 +7,7 @@
 
 import { openPage } from './harness.mjs';
 import { pauseClock } from './orb-gl.mjs';
+import { finishTransitions } from './chat-page.mjs';
 
 // The page on a paused clock: timers move only when a test moves them.
 export async function openSettings(opts = {}) {
@@ -17,13 +18,16 @@ export async function openSettings(opts = {}) {
 }
 
 // Clicks the gear as a user would: in the pet it shows only near activity, so
-// the pointer first moves onto it and a frame reveals it.
+// the pointer first moves onto it and a frame reveals it. The card's slide
+// then ends at once: a press on a card still sliding can lift off another
+// element than it went down on, and then no click reaches either.
 export async function clickGear(page) {
   const box = await page.locator('#psetGear').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.clock.runFor(50);
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await page.clock.runFor(50);
+  await finishTransitions(page);
 }
 
 export const cardOpen = (page) => page.evaluate(() => !document.getElementById('pset').classList.contains('closed'));
