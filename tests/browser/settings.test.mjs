@@ -88,7 +88,6 @@ test('in the browser page the gear toggles the card, which sits above it, and th
     const start = (await calls(page)).length;
     await clickGear(page);
     const opened = await cardOpen(page);
-    await finishTransitions(page);
     const [gear, panel] = await Promise.all(['#psetGear', '#pset'].map((s) => page.locator(s).boundingBox()));
     await clickGear(page);
     const toggled = await cardOpen(page);
@@ -237,7 +236,6 @@ test('the card as it looks: centred in the pet window, above the gear in the bro
     try {
       await page.clock.runFor(300);
       await clickGear(page);
-      await finishTransitions(page);
       const box = await cardBox(page);
       const img = readPng(await screenshot(page, name));
       assert.deepEqual(errors, [], name);
