@@ -36,8 +36,8 @@ bool died_under(const Pending& pending) {
     return pending.backend.pages_lost != pending.pages_lost || pending.backend.failure;
 }
 
-// The page died under the call: the new page takes it once loaded (or the
-// call fails with the reason no page will).
+// A failed call whose page died under it goes to the new page once loaded
+// (or fails with the reason no page will); any other failure is its answer.
 void settle_failed(std::unique_ptr<Pending> pending) {
     if (died_under(*pending)) {
         call_page(pending->backend, pending->call, std::move(pending->answer));
