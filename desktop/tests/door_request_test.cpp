@@ -157,7 +157,7 @@ TEST(DoorRequest, HideAndShowAreTheShellsOwn) {
 TEST(DoorRequest, PageCallsCarryWhatTheShellAddsAroundThem) {
     struct Case {
         const char* request;
-        bool adds_presence;
+        bool adds_hidden_state;
         bool needs_pet_in_sight;
         bool shows_pet;
     };
@@ -172,7 +172,7 @@ TEST(DoorRequest, PageCallsCarryWhatTheShellAddsAroundThem) {
         const auto action = pemi_pet::request_action_for(c.request);
         ASSERT_TRUE(action.ok()) << c.request;
         const auto& call = std::get<pemi::core::PageCall>(*action);
-        EXPECT_EQ(call.adds_presence, c.adds_presence) << c.request;
+        EXPECT_EQ(call.adds_hidden_state, c.adds_hidden_state) << c.request;
         EXPECT_EQ(call.needs_pet_in_sight, c.needs_pet_in_sight) << c.request;
         EXPECT_EQ(call.shows_pet, c.shows_pet) << c.request;
     }

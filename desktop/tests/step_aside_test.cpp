@@ -94,7 +94,7 @@ TEST(StepAside, AWindowOffEveryMonitorBelongsToTheNearest) {
 TEST(StepAside, TheLookGainsWhetherHiddenAndWhy) {
     using nlohmann::json;
     const auto shown = pemi::core::look_with(R"({"skin":"orb","frozen":false})",
-                                             pemi::core::presence_members(HiddenBecause::none, {}));
+                                             pemi::core::hidden_members(HiddenBecause::none, {}));
     ASSERT_TRUE(shown.ok());
     EXPECT_EQ(
         *shown,
@@ -102,15 +102,15 @@ TEST(StepAside, TheLookGainsWhetherHiddenAndWhy) {
 
     const auto aside = pemi::core::look_with(
         "{}",
-        pemi::core::presence_members(HiddenBecause::full_screen, std::chrono::system_clock::now()));
+        pemi::core::hidden_members(HiddenBecause::full_screen, std::chrono::system_clock::now()));
     ASSERT_TRUE(aside.ok());
     // Until when applies only to an asked-for hiding.
     EXPECT_EQ(json::parse(*aside),
               json({{"hidden", true}, {"hiddenWhy", "full screen"}, {"hiddenUntil", nullptr}}));
 
     const auto asked = pemi::core::look_with(
-        R"({"skin":"orb"})", pemi::core::presence_members(
-                                 HiddenBecause::asked, std::chrono::system_clock::from_time_t(0)));
+        R"({"skin":"orb"})", pemi::core::hidden_members(HiddenBecause::asked,
+                                                        std::chrono::system_clock::from_time_t(0)));
     ASSERT_TRUE(asked.ok());
     const auto look = json::parse(*asked);
     EXPECT_EQ(look["hiddenWhy"], "asked");
@@ -120,9 +120,9 @@ TEST(StepAside, TheLookGainsWhetherHiddenAndWhy) {
     EXPECT_EQ(until[22], ':') << until;
 
     EXPECT_FALSE(
-        pemi::core::look_with("[1]", pemi::core::presence_members(HiddenBecause::none, {})).ok());
+        pemi::core::look_with("[1]", pemi::core::hidden_members(HiddenBecause::none, {})).ok());
     EXPECT_FALSE(
-        pemi::core::look_with("not json", pemi::core::presence_members(HiddenBecause::none, {}))
+        pemi::core::look_with("not json", pemi::core::hidden_members(HiddenBecause::none, {}))
             .ok());
 }
 

@@ -228,20 +228,20 @@ test('a paused pet stays quiet until the pause is over; remindNow ignores the pa
 });
 
 // What the shell tells the page about the desktop, as it sends it.
-const tellPresence = (page, presence) =>
-  page.evaluate((detail) => window.dispatchEvent(new CustomEvent('pemi:presence', { detail })), presence);
+const tellDesktopState = (page, desktopState) =>
+  page.evaluate((detail) => window.dispatchEvent(new CustomEvent('pemi:desktop-state', { detail })), desktopState);
 
 test('under "do not disturb" nudges wait and remindNow still speaks; lifted, the next nudge speaks', async () => {
   const firesAt = Date.parse('2030-03-01T12:00:00Z');
   const { page, close } = await openPet({ clock: { time: firesAt - 42 * MINUTE - 1000 }, initScripts: [randomZero, recordLines] });
   try {
-    await tellPresence(page, { hidden: false, doNotDisturb: true });
+    await tellDesktopState(page, { hidden: false, doNotDisturb: true });
     const before = (await said(page)).length;
     await advance(page, 42 * MINUTE, 0, MINUTE);
     const quiet = (await said(page)).slice(before);
     await page.evaluate(() => window.Pemi.remindNow());
     await waitForBubble(page, LINES.remind[0]);
-    await tellPresence(page, { hidden: false, doNotDisturb: false });
+    await tellDesktopState(page, { hidden: false, doNotDisturb: false });
     await advance(page, 42 * MINUTE, 0, MINUTE);
     assert.deepEqual(quiet, []);
     assert.deepEqual((await said(page)).slice(before), [LINES.remind[0], LINES.remind[0]], 'asked for, then the next nudge');
@@ -253,7 +253,7 @@ test('under "do not disturb" nudges wait and remindNow still speaks; lifted, the
 test('out of sight, a feed still sets the score but no line is spoken, nor kept for later', async () => {
   const { page, close } = await openPet();
   try {
-    await tellPresence(page, { hidden: true, doNotDisturb: false });
+    await tellDesktopState(page, { hidden: true, doNotDisturb: false });
     const before = (await said(page)).length;
     await page.evaluate(() => {
       window.Pemi.feed({ recovery: 90 });
@@ -261,7 +261,7 @@ test('out of sight, a feed still sets the score but no line is spoken, nor kept 
       window.Pemi.say('nobody sees this');
     });
     assert.equal(await page.evaluate(() => window.Pemi.getLook().recovery), 90);
-    await tellPresence(page, { hidden: false, doNotDisturb: false });
+    await tellDesktopState(page, { hidden: false, doNotDisturb: false });
     await advance(page, 1000, 0, 100);
     assert.deepEqual((await said(page)).slice(before), []);
     await page.evaluate(() => window.Pemi.say('back'));

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry.hpp"
 #include "core/result.hpp"
-#include "core/window.hpp"
 
 namespace pemi::core {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/window.hpp"
+#include "core/geometry.hpp"
 
 namespace pemi::core {
 

@@ -21,7 +21,7 @@ struct PageCall {
     bool prints_value = false;
     // That text is the page's look, to which the shell adds whether the pet is
     // hidden and why.
-    bool adds_presence = false;
+    bool adds_hidden_state = false;
     // Refused while the pet is out of sight: the call would speak a line that
     // nobody sees.
     bool needs_pet_in_sight = false;

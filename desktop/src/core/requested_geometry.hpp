@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "core/window.hpp"
+#include "core/geometry.hpp"
 
 namespace pemi::core {
 

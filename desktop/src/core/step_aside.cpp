@@ -84,7 +84,7 @@ std::optional<std::size_t> monitor_of(const ScreenRect& rect, std::span<const Mo
     return best;
 }
 
-HiddenBecause hidden_because(const PresenceFacts& facts) {
+HiddenBecause hidden_because(const StepAsideFacts& facts) {
     if (facts.hidden_on_demand) return HiddenBecause::asked;
     if (!facts.focused || !facts.focused->full_screen) return HiddenBecause::none;
     const auto pet_monitor = monitor_of(facts.pet, facts.monitors);
@@ -106,8 +106,8 @@ std::string reason_text(HiddenBecause why) {
     return "";
 }
 
-nlohmann::ordered_json presence_members(
-    HiddenBecause why, std::optional<std::chrono::system_clock::time_point> until) {
+nlohmann::ordered_json hidden_members(HiddenBecause why,
+                                      std::optional<std::chrono::system_clock::time_point> until) {
     using nlohmann::ordered_json;
     const bool hidden = why != HiddenBecause::none;
     ordered_json members = ordered_json::object();

@@ -6,15 +6,10 @@
 #include <span>
 #include <string>
 
-#include "core/window.hpp"
+#include "core/geometry.hpp"
+#include "core/result.hpp"
 
 namespace pemi::core {
-
-// A window's place on the desktop: physical pixels, one desktop space.
-struct ScreenRect {
-    Point position;
-    Extent size;
-};
 
 // The window that has the focus, as the desktop describes it.
 struct FocusedWindow {
@@ -25,7 +20,7 @@ struct FocusedWindow {
 // Why the pet is out of sight; `none`: it shows.
 enum class HiddenBecause { none, full_screen, asked };
 
-struct PresenceFacts {
+struct StepAsideFacts {
     // Null when no window has the focus, or the pet itself has it.
     std::optional<FocusedWindow> focused;
     std::span<const Monitor> monitors;
@@ -43,7 +38,7 @@ std::optional<std::size_t> monitor_of(const ScreenRect& rect, std::span<const Mo
 // screen: while it holds, no change of the focused window shows the pet. The
 // pet steps aside only for a full-screen window on its own monitor; a
 // maximised window is not full screen.
-HiddenBecause hidden_because(const PresenceFacts& facts);
+HiddenBecause hidden_because(const StepAsideFacts& facts);
 
 // The words `pemi-pet look` uses for a reason: "full screen", "asked".
 std::string reason_text(HiddenBecause why);
@@ -51,8 +46,8 @@ std::string reason_text(HiddenBecause why);
 // What the shell adds to the page's look: "hidden" (true or false),
 // "hiddenWhy" (a reason's words, or null) and "hiddenUntil" (when an asked-for
 // hiding ends, as local time in ISO 8601, or null).
-nlohmann::ordered_json presence_members(HiddenBecause why,
-                                        std::optional<std::chrono::system_clock::time_point> until);
+nlohmann::ordered_json hidden_members(HiddenBecause why,
+                                      std::optional<std::chrono::system_clock::time_point> until);
 
 // The page's look (a JSON object's text) with `members` added after its own,
 // which keep their order.

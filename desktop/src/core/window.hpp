@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry.hpp"
 #include "core/result.hpp"
 
 namespace pemi::core {
@@ -13,31 +14,6 @@ struct DrawnArea;
 }
 
 namespace pemi::core {
-
-// Physical pixels, one desktop space, y downwards.
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
-
-struct Extent {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-struct CursorPoint {
-    double x = 0;
-    double y = 0;
-};
-
-struct Monitor {
-    Point position;
-    Extent size;
-    double scale_factor = 1.0;
-    std::string name;
-    Point work_position;
-    Extent work_size;
-};
 
 // What the application needs from its pet window. Every call may be made from
 // any thread. Here, on the platform-neutral side, each call checks its

@@ -71,7 +71,7 @@ core::Result<core::RequestAction> request_action_for(std::string_view text) {
     core::PageCall call{
         .body = member.body,
         .prints_value = door.answer == Answer::prints_value || door.answer == Answer::prints_look,
-        .adds_presence = door.answer == Answer::prints_look,
+        .adds_hidden_state = door.answer == Answer::prints_look,
         .needs_pet_in_sight = door.needs_pet_in_sight,
         .shows_pet = door.shows_pet};
     if (door.value.empty()) return core::RequestAction{std::move(call)};

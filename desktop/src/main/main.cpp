@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/embedded_page.hpp"
-#include "gtk/runtime.hpp"
+#include "gtk/app/gtk_runtime.hpp"
 #include "main/start.hpp"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "config/window_config.hpp"
-#include "main/placement.hpp"
+#include "main/start_corner.hpp"
 #include "main/watcher.hpp"
 
 namespace pemi_pet {

@@ -7,7 +7,7 @@ export let outOfSight = false;
 export let doNotDisturb = false;
 
 export function installDesktopState() {
-  window.addEventListener('pemi:presence', (event) => {
+  window.addEventListener('pemi:desktop-state', (event) => {
     const told = event.detail;
     if (typeof told !== 'object' || told === null) return;
     outOfSight = told.hidden === true;

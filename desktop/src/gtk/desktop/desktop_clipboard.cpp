@@ -1,0 +1,108 @@
+#include "gtk/desktop/desktop_clipboard.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clipboard_image.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// A clipboard's owner answers in milliseconds; one that has hung (or stopped)
+// would otherwise keep the paste waiting for GTK's own limit of half a minute.
+constexpr guint READ_LIMIT_MS = 3000;
+
+// One read in flight, answered once: by the clipboard's owner or by the limit.
+// GTK answers a read that outlived its limit later, if ever; that answer is dropped.
+struct ImageRead {
+    core::Clipboard::ImageAnswer answer;
+    guint limit = 0;
+    bool answered = false;
+
+    void finish(core::Result<std::optional<std::string>> image) {
+        if (answered) return;
+        answered = true;
+        if (limit) g_source_remove(limit);
+        limit = 0;
+        answer(std::move(image));
+    }
+};
+
+using ReadPtr = std::shared_ptr<ImageRead>;
+
+gpointer hold(const ReadPtr& read) { return new ReadPtr(read); }
+
+void let_go(gpointer data) { delete static_cast<ReadPtr*>(data); }
+
+std::unique_ptr<ReadPtr> take(gpointer data) {
+    return std::unique_ptr<ReadPtr>(static_cast<ReadPtr*>(data));
+}
+
+gboolean on_limit(gpointer data) {
+    auto& read = *static_cast<ReadPtr*>(data);
+    read->limit = 0;
+    read->finish(core::fail("the clipboard's owner did not answer in time"));
+    return G_SOURCE_REMOVE;
+}
+
+void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
+    const auto read = take(data);
+    if ((*read)->answered) return;
+    const gint length = gtk_selection_data_get_length(selection);
+    const guchar* bytes = gtk_selection_data_get_data(selection);
+    if (length < 0 || !bytes) {
+        (*read)->finish(core::fail("the clipboard image could not be read"));
+        return;
+    }
+    std::unique_ptr<char, decltype(&g_free)> type(
+        gdk_atom_name(gtk_selection_data_get_target(selection)), g_free);
+    auto url = core::clipboard_image_url(
+        type.get(), std::string_view(reinterpret_cast<const char*>(bytes), length));
+    if (!url) {
+        (*read)->finish(url.error());
+        return;
+    }
+    (*read)->finish(std::optional<std::string>(std::move(*url)));
+}
+
+// The image type to read of those the owner offers; none for a text paste.
+GdkAtom image_type_to_read(const GdkAtom* targets, gint count) {
+    std::vector<std::string> offered;
+    for (gint i = 0; i < count; ++i) {
+        std::unique_ptr<char, decltype(&g_free)> name(gdk_atom_name(targets[i]), g_free);
+        if (name) offered.emplace_back(name.get());
+    }
+    const auto type = core::image_type_to_read(offered);
+    return type ? gdk_atom_intern(std::string(*type).c_str(), FALSE) : GDK_NONE;
+}
+
+void on_targets(GtkClipboard* clipboard, GdkAtom* targets, gint count, gpointer data) {
+    const auto read = take(data);
+    if ((*read)->answered) return;
+    const GdkAtom type = targets ? image_type_to_read(targets, count) : GDK_NONE;
+    if (type == GDK_NONE) {
+        (*read)->finish(std::optional<std::string>{});
+        return;
+    }
+    gtk_clipboard_request_contents(clipboard, type, on_contents, hold(*read));
+}
+
+}  // namespace
+
+// Only the bytes of one offered type are read, and checked before they go to
+// the page; GTK's own image read would hand them to any installed image loader
+// in this process, and decode a huge image before its size could be refused.
+void DesktopClipboard::read_image(ImageAnswer answer) {
+    const auto read = std::make_shared<ImageRead>();
+    read->answer = std::move(answer);
+    read->limit =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, READ_LIMIT_MS, on_limit, hold(read), let_go);
+    gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_targets,
+                                  hold(read));
+}
+
+}  // namespace pemi::gtk

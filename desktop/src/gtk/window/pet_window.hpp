@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "core/window.hpp"
+#include "gtk/window/input_shape.hpp"
+#include "gtk/window/placement.hpp"
+#include "gtk/window/shape_clip.hpp"
+
+namespace pemi::gtk {
+
+// The pet window as the application sees it. GTK speaks logical pixels; this
+// class converts to and from the physical pixels of the Window interface.
+// Where it sits, and how it moves, is its placement's business.
+class PetWindow final : public core::Window {
+public:
+    PetWindow(GtkWindow* window, std::unique_ptr<Placement> placement)
+        : m_window(window),
+          m_placement(std::move(placement)),
+          m_clip(window),
+          m_input(window, m_placement->passing()) {}
+
+    // The toplevel is gone: every later call fails. UI thread only.
+    void forget() {
+        m_placement->forget();
+        m_window = nullptr;
+        m_clip.forget();
+        m_input.forget();
+        mark_gone();
+    }
+    // While there is no page, every click passes through the whole window,
+    // whatever the watcher asks; released once a page has loaded. UI thread only.
+    void hold_click_through() { m_input.hold_passing(); }
+    void release_click_through() { m_input.release(); }
+    // The window's geometry changed (a configure event). UI thread only.
+    void configured();
+    // The window was mapped. UI thread only.
+    void mapped();
+    // The screen's compositing changed. UI thread only.
+    void refresh_clip() { m_clip.refresh(); }
+    // Where the cursor is, as far as the window system tells. UI thread only.
+    core::Result<core::CursorPoint> cursor() { return m_placement->cursor(); }
+
+protected:
+    void run_on_ui_thread(const std::function<void()>& work) override;
+
+    core::Result<std::optional<core::Monitor>> current_monitor_impl() override;
+    core::Result<std::optional<core::Monitor>> primary_monitor_impl() override;
+    core::Result<std::vector<core::Monitor>> available_monitors_impl() override;
+    core::Result<double> scale_factor_impl() override;
+    core::Result<core::Point> outer_position_impl() override;
+    core::Result<core::Extent> outer_size_impl() override;
+    core::Result<core::Extent> inner_size_impl() override;
+    core::Status set_outer_position_impl(core::Point position) override;
+    core::Status set_size_impl(double width, double height) override;
+    core::Status set_ignore_cursor_events_impl(bool ignore) override;
+    core::Status start_dragging_impl() override;
+    core::Status set_always_on_top_impl(bool on_top) override;
+    core::Status minimize_impl() override;
+    core::Status close_impl() override;
+    core::Status set_drawn_area_impl(const core::DrawnArea& area) override;
+
+private:
+    // The GTK window, which GTK owns; null once destroyed.
+    GtkWindow* m_window;
+    std::unique_ptr<Placement> m_placement;
+    ShapeClip m_clip;
+    InputShape m_input;
+};
+
+// A GDK monitor in physical pixels.
+core::Monitor physical_monitor(GdkMonitor* monitor);
+// Logical pixels to physical ones.
+core::Point scaled_point(int x, int y, int scale);
+core::Extent scaled_extent(int width, int height, int scale);
+
+}  // namespace pemi::gtk

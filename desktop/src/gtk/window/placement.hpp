@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include "core/result.hpp"
+#include "core/window.hpp"
+#include "gtk/window/input_shape.hpp"
+
+namespace pemi::gtk {
+
+// Where the pet window sits and how it is moved and sized: what differs
+// between an X11 window, which the window manager places, and a layer
+// surface, which sits at margins from its output's corner. Positions and sizes
+// in physical pixels, as the Window interface speaks them; sizes are asked
+// for in logical pixels. UI thread only, and only while the window exists.
+class Placement {
+public:
+    virtual ~Placement() = default;
+
+    virtual std::optional<core::Monitor> current_monitor() = 0;
+    virtual core::Point position() = 0;
+    virtual core::Extent size() = 0;
+    virtual void move_to(core::Point position) = 0;
+    virtual void resize(int width, int height) = 0;
+    // The window's geometry changed (a configure event).
+    virtual void configured() = 0;
+    // What passing clicks through leaves to catch: nothing where the cursor is
+    // known everywhere, so the watcher can switch the whole window (X11), or
+    // the orb's circle where the cursor is known only over the pet's own
+    // surface (a Wayland layer surface).
+    virtual InputShape::Passing passing() const = 0;
+    // Where the cursor is, in physical pixels, as far as this window system
+    // tells.
+    virtual core::Result<core::CursorPoint> cursor() = 0;
+    // The window is gone: nothing may reach it any more.
+    virtual void forget() {}
+};
+
+}  // namespace pemi::gtk

@@ -1,0 +1,94 @@
+#include "core/page_call_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pemi::core {
+namespace {
+
+// Each step is one event; each call records how it was released.
+//   "call NAME"   a call arrives
+//   "loaded"      the page's load finished
+//   "lost"        the page's web process died
+//   "reloading"   a new page was asked for
+//   "give up"     no page will load again
+struct Row {
+    std::string note;
+    std::vector<std::string> steps;
+    // Releases in order: "NAME sent" or "NAME failed: WHY".
+    std::vector<std::string> released;
+    bool ready_after;
+};
+
+const std::vector<Row> ROWS = {
+    {"a call before the first load waits for it",
+     {"call a", "call b", "loaded"},
+     {"a sent", "b sent"},
+     true},
+    {"a call after the load goes at once", {"loaded", "call a"}, {"a sent"}, true},
+    {"after a death calls wait for the new page", {"loaded", "lost", "call a"}, {}, false},
+    {"the dead page's own end of load sends nothing",
+     {"loaded", "lost", "call a", "loaded"},
+     {},
+     false},
+    {"the new page's load sends the waiting calls",
+     {"loaded", "lost", "call a", "reloading", "loaded"},
+     {"a sent"},
+     true},
+    {"giving up fails the waiting calls and every later one",
+     {"call a", "lost", "give up", "call b"},
+     {"a failed: gone", "b failed: gone"},
+     false},
+    {"a load after giving up sends nothing",
+     {"give up", "reloading", "loaded", "call a"},
+     {"a failed: gone"},
+     true},
+};
+
+TEST(PageCallQueue, CallsWaitForAPageAndFailWhenNoneWillCome) {
+    for (const auto& row : ROWS) {
+        PageCallQueue queue;
+        std::vector<std::string> released;
+        for (const auto& step : row.steps) {
+            if (step.starts_with("call ")) {
+                const auto name = step.substr(5);
+                queue.submit([&released, name](Status outcome) {
+                    released.push_back(outcome ? name + " sent"
+                                               : name + " failed: " + outcome.error().message);
+                });
+            } else if (step == "loaded") {
+                queue.page_loaded();
+            } else if (step == "lost") {
+                queue.page_lost();
+            } else if (step == "reloading") {
+                queue.reloading();
+            } else if (step == "give up") {
+                queue.give_up(fail("gone"));
+            } else {
+                FAIL() << row.note << ": unknown step " << step;
+            }
+        }
+        EXPECT_EQ(released, row.released) << row.note;
+        EXPECT_EQ(queue.page_ready(), row.ready_after) << row.note;
+    }
+}
+
+TEST(PageCallQueue, ACallKnowsWhetherItsPageDiedUnderIt) {
+    PageCallQueue queue;
+    queue.page_loaded();
+    const auto sent = queue.mark();
+    EXPECT_FALSE(queue.died_since(sent));
+    queue.page_lost();
+    EXPECT_TRUE(queue.died_since(sent));
+    queue.reloading();
+    queue.page_loaded();
+    const auto resent = queue.mark();
+    EXPECT_FALSE(queue.died_since(resent));
+    queue.give_up(fail("gone"));
+    EXPECT_TRUE(queue.died_since(resent));
+}
+
+}  // namespace
+}  // namespace pemi::core
