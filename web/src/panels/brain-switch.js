@@ -4,24 +4,39 @@
 import { modeChip } from '../lib/chat-texts.js';
 import { KEYS } from '../lib/storage.js';
 import { save } from './store.js';
+import { preferLocal, setPreferLocal, detected, detectOllama, noteShown } from './brains.js';
 
-// `refreshNote` shows or hides the note from the brains' detection record.
-export function installBrainSwitch({ chip, brains, refreshNote, serviceDomain }) {
-  function renderChip() {
-    const look = modeChip(brains.preferLocal, serviceDomain);
-    chip.textContent = look.text;
-    chip.title = look.title;
-    chip.classList.toggle('local', brains.preferLocal);
-  }
+let chip = null;
+let note = null;
+let serviceDomain = '';
 
+export function initBrainSwitch(options) {
+  chip = document.getElementById('teachMode');
+  note = document.getElementById('teachOb');
+  serviceDomain = options.serviceDomain;
+}
+
+// Shows or hides the note from the brains' detection record.
+export function refreshNote() {
+  note.classList.toggle('hide', !noteShown());
+}
+
+function renderChip() {
+  const look = modeChip(preferLocal, serviceDomain);
+  chip.textContent = look.text;
+  chip.title = look.title;
+  chip.classList.toggle('local', preferLocal);
+}
+
+export function installBrainSwitch() {
   chip.addEventListener('click', async () => {
-    brains.preferLocal = !brains.preferLocal;
-    save(KEYS.chatLocal, brains.preferLocal);
+    setPreferLocal(!preferLocal);
+    save(KEYS.chatLocal, preferLocal);
     renderChip();
-    if (brains.preferLocal && !brains.detected) await brains.detectOllama();
+    if (preferLocal && !detected()) await detectOllama();
     refreshNote();
   });
 
   renderChip();
-  if (brains.preferLocal) brains.detectOllama().then(refreshNote);
+  if (preferLocal) detectOllama().then(refreshNote);
 }

@@ -2,47 +2,52 @@
 // previews, and the feed rebuilt from the stored history.
 
 import { SEED } from '../lib/chat-texts.js';
+import { RM } from './modes.js';
 
-export function createFeed(feedEl, { arrive }) {
-  function tbubble(role, text, cls) {
-    const bubble = document.createElement('div');
-    bubble.classList.add('tmsg', role);
-    if (arrive) bubble.classList.add('tarrive');
-    if (cls) bubble.classList.add(cls);
-    bubble.textContent = text;
-    feedEl.appendChild(bubble);
+let feedEl = null;
+// A new bubble arrives with its motion, except under reduced motion.
+const arrive = !RM;
+
+export function initFeed() {
+  feedEl = document.getElementById('tfeed');
+}
+
+export function tbubble(role, text, cls) {
+  const bubble = document.createElement('div');
+  bubble.classList.add('tmsg', role);
+  if (arrive) bubble.classList.add('tarrive');
+  if (cls) bubble.classList.add(cls);
+  bubble.textContent = text;
+  feedEl.appendChild(bubble);
+  feedEl.scrollTop = feedEl.scrollHeight;
+  return bubble;
+}
+
+export function addSrc(bubble, label) {
+  if (!bubble || !label) return;
+  const tag = document.createElement('span');
+  tag.className = 't-src';
+  tag.textContent = label;
+  bubble.appendChild(tag);
+}
+
+// The image is shown from its data URL, which the page's policy admits.
+export function addPreview(bubble, dataUrl) {
+  const img = document.createElement('img');
+  img.alt = 'your screenshot';
+  img.src = dataUrl;
+  bubble.prepend(img);
+  img.addEventListener('load', () => {
     feedEl.scrollTop = feedEl.scrollHeight;
-    return bubble;
-  }
+  }, { once: true });
+}
 
-  function addSrc(bubble, label) {
-    if (!bubble || !label) return;
-    const tag = document.createElement('span');
-    tag.className = 't-src';
-    tag.textContent = label;
-    bubble.appendChild(tag);
+// Restored entries carry no tag and no variant; a screenshot shows its placeholder.
+export function render(history) {
+  feedEl.replaceChildren();
+  tbubble('bot', SEED);
+  for (const entry of history) {
+    const content = entry?.content;
+    tbubble(entry?.role === 'user' ? 'user' : 'bot', content == null ? '' : String(content));
   }
-
-  // The image is shown from its data URL, which the page's policy admits.
-  function addPreview(bubble, dataUrl) {
-    const img = document.createElement('img');
-    img.alt = 'your screenshot';
-    img.src = dataUrl;
-    bubble.prepend(img);
-    img.addEventListener('load', () => {
-      feedEl.scrollTop = feedEl.scrollHeight;
-    }, { once: true });
-  }
-
-  // Restored entries carry no tag and no variant; a screenshot shows its placeholder.
-  function render(history) {
-    feedEl.replaceChildren();
-    tbubble('bot', SEED);
-    for (const entry of history) {
-      const content = entry?.content;
-      tbubble(entry?.role === 'user' ? 'user' : 'bot', content == null ? '' : String(content));
-    }
-  }
-
-  return { tbubble, addSrc, addPreview, render };
 }

@@ -6,63 +6,72 @@
 import { downscaleSize, SHOT_JPEG_QUALITY } from '../lib/downscale.js';
 import { ERRORS } from '../lib/chat-texts.js';
 import { mayAskShellForImage, shellClipboardImage } from './shell-clipboard.js';
+import { PET } from './modes.js';
+import { pending } from './chat-state.js';
+import { tbubble } from './chat-feed.js';
+import { isOpen, setOpen } from './chat-panel.js';
+import { sendMsg } from './chat-send.js';
 
-// `chat`: { pet, panel, isOpen, isPending, setOpen, sendMsg, tbubble }.
-export function installScreenshotIntake({ button, fileInput, chat }) {
-  function processImageFile(file) {
-    if (!file || !String(file.type).startsWith('image/')) return;
-    sendImage(readAsDataUrl(file));
-  }
-
-  function sendImage(dataUrl) {
-    if (!chat.isOpen()) chat.setOpen(true);
-    dataUrl.then(decodeImage).then(
-      (img) => {
-        chat.sendMsg('', shrinkToJpeg(img));
-      },
-      () => chat.tbubble('bot', ERRORS.notAnImage, 'err'),
-    );
-  }
-
+export function installScreenshotIntake() {
+  const button = document.getElementById('teachShot');
+  const fileInput = document.getElementById('teachShotFile');
   button.addEventListener('click', () => {
-    if (!chat.isPending()) fileInput.click();
+    if (!pending) fileInput.click();
   });
-
   fileInput.addEventListener('change', () => {
     const file = fileInput.files && fileInput.files[0];
     fileInput.value = ''; // so choosing the same file again fires once more
     processImageFile(file);
   });
+  document.addEventListener('paste', takePaste);
+  installDrop(document.getElementById('teach'));
+}
 
-  document.addEventListener('paste', (e) => {
-    if (!chat.pet && !chat.isOpen()) return;
-    const items = e.clipboardData ? e.clipboardData.items : [];
-    for (const item of items) {
-      const file = item.type.startsWith('image/') ? item.getAsFile() : null;
-      if (file) {
-        e.preventDefault();
-        processImageFile(file);
-        return;
-      }
-    }
-    // The desktop shell's web view hands a paste no image data: the shell reads it.
-    if (chat.pet && mayAskShellForImage(items)) {
-      shellClipboardImage().then((dataUrl) => {
-        if (dataUrl) sendImage(Promise.resolve(dataUrl));
-      });
-    }
-  });
+function processImageFile(file) {
+  if (!file || !String(file.type).startsWith('image/')) return;
+  sendImage(readAsDataUrl(file));
+}
 
+function sendImage(dataUrl) {
+  if (!isOpen()) setOpen(true);
+  dataUrl.then(decodeImage).then(
+    (img) => {
+      sendMsg('', shrinkToJpeg(img));
+    },
+    () => tbubble('bot', ERRORS.notAnImage, 'err'),
+  );
+}
+
+function takePaste(e) {
+  if (!PET && !isOpen()) return;
+  const items = e.clipboardData ? e.clipboardData.items : [];
+  for (const item of items) {
+    const file = item.type.startsWith('image/') ? item.getAsFile() : null;
+    if (file) {
+      e.preventDefault();
+      processImageFile(file);
+      return;
+    }
+  }
+  // The desktop shell's web view hands a paste no image data: the shell reads it.
+  if (PET && mayAskShellForImage(items)) {
+    shellClipboardImage().then((dataUrl) => {
+      if (dataUrl) sendImage(Promise.resolve(dataUrl));
+    });
+  }
+}
+
+function installDrop(panel) {
   const dragOn = (e) => {
     e.preventDefault();
-    chat.panel.classList.add('drag-over');
+    panel.classList.add('drag-over');
   };
-  chat.panel.addEventListener('dragenter', dragOn);
-  chat.panel.addEventListener('dragover', dragOn);
-  chat.panel.addEventListener('dragleave', () => chat.panel.classList.remove('drag-over'));
-  chat.panel.addEventListener('drop', (e) => {
+  panel.addEventListener('dragenter', dragOn);
+  panel.addEventListener('dragover', dragOn);
+  panel.addEventListener('dragleave', () => panel.classList.remove('drag-over'));
+  panel.addEventListener('drop', (e) => {
     e.preventDefault();
-    chat.panel.classList.remove('drag-over');
+    panel.classList.remove('drag-over');
     processImageFile(e.dataTransfer && e.dataTransfer.files[0]);
   });
 }
