@@ -14,6 +14,7 @@ namespace {
 //   "lost"        the page's web process died
 //   "reloading"   a new page was asked for
 //   "give up"     no page will load again
+//   "close"       the app is ending
 struct Row {
     std::string note;
     std::vector<std::string> steps;
@@ -41,6 +42,10 @@ const std::vector<Row> ROWS = {
      {"call a", "lost", "give up", "call b"},
      {"a failed: gone", "b failed: gone"},
      false},
+    {"closing fails the waiting calls and every later one, even with a page up",
+     {"call a", "close", "loaded", "call b"},
+     {"a failed: ending", "b failed: ending"},
+     true},
     {"a load after giving up sends nothing",
      {"give up", "reloading", "loaded", "call a"},
      {"a failed: gone"},
@@ -66,6 +71,8 @@ TEST(PageCallQueue, CallsWaitForAPageAndFailWhenNoneWillCome) {
                 queue.reloading();
             } else if (step == "give up") {
                 queue.give_up(fail("gone"));
+            } else if (step == "close") {
+                queue.close(fail("ending"));
             } else {
                 FAIL() << row.note << ": unknown step " << step;
             }
@@ -88,6 +95,30 @@ TEST(PageCallQueue, ACallKnowsWhetherItsPageDiedUnderIt) {
     EXPECT_FALSE(queue.died_since(resent));
     queue.give_up(fail("gone"));
     EXPECT_TRUE(queue.died_since(resent));
+}
+
+TEST(PageCallQueue, AFailedCallGoesToTheNextPageOnceAtMost) {
+    struct Case {
+        std::string note;
+        CallFailure failure;
+        AfterFailure next;
+    };
+    const std::vector<Case> cases = {
+        {"the page threw: its answer", {.page_threw = true}, AfterFailure::fail},
+        {"the page threw as it died: still its answer",
+         {.page_threw = true, .page_died = true},
+         AfterFailure::fail},
+        {"no news of a death yet: wait for it", {}, AfterFailure::wait_for_news},
+        {"no death after the wait: its own failure", {.news_awaited = true}, AfterFailure::fail},
+        {"its page died: the next page", {.page_died = true}, AfterFailure::resend},
+        {"its page died after the wait: the next page",
+         {.page_died = true, .news_awaited = true},
+         AfterFailure::resend},
+        {"the second page died under it too: no third",
+         {.page_died = true, .resent = 1},
+         AfterFailure::fail_died_twice},
+    };
+    for (const auto& c : cases) EXPECT_EQ(after_failure(c.failure), c.next) << c.note;
 }
 
 }  // namespace

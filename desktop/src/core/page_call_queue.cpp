@@ -4,7 +4,19 @@
 
 namespace pemi::core {
 
+AfterFailure after_failure(const CallFailure& failure) {
+    if (failure.page_threw) return AfterFailure::fail;
+    if (failure.page_died)
+        return failure.resent >= PAGE_CALL_RESENDS ? AfterFailure::fail_died_twice
+                                                   : AfterFailure::resend;
+    return failure.news_awaited ? AfterFailure::fail : AfterFailure::wait_for_news;
+}
+
 void PageCallQueue::submit(Release release) {
+    if (m_closed) {
+        release(*m_closed);
+        return;
+    }
     if (m_given_up) {
         release(*m_given_up);
         return;
@@ -33,6 +45,11 @@ void PageCallQueue::reloading() { m_reload_pending = false; }
 void PageCallQueue::give_up(const Error& why) {
     page_lost();
     m_given_up = why;
+    release_waiting(why);
+}
+
+void PageCallQueue::close(const Error& why) {
+    m_closed = why;
     release_waiting(why);
 }
 

@@ -5,11 +5,22 @@
 namespace pemi::gtk {
 namespace {
 
+// A page that stops answering for this long is ended, as if it had crashed:
+// the pet must never stay frozen.
+constexpr guint UNRESPONSIVE_LIMIT_S = 10;
+
 struct Recovery {
+    WebKitWebView* view;
     CrashResponse response;
     core::ReloadBackoff backoff;
     guint timer = 0;
+    guint unresponsive_timer = 0;
 };
+
+void stop_timer(guint& timer) {
+    if (timer) g_source_remove(timer);
+    timer = 0;
+}
 
 std::string cause(WebKitWebProcessTerminationReason reason) {
     switch (reason) {
@@ -32,6 +43,7 @@ gboolean reload_now(gpointer data) {
 void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto& recovery = *static_cast<Recovery*>(data);
     if (!recovery.response.running()) return;
+    stop_timer(recovery.unresponsive_timer);
     recovery.response.died();
     const auto decision = recovery.backoff.crashed(core::ReloadBackoff::Clock::now());
     if (decision.give_up) {
@@ -39,23 +51,46 @@ void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpo
                                    " times within a minute (" + cause(reason) + "); giving up");
         return;
     }
-    if (recovery.timer) g_source_remove(recovery.timer);
+    stop_timer(recovery.timer);
     recovery.timer =
         g_timeout_add(static_cast<guint>(decision.delay.count()), reload_now, &recovery);
+}
+
+void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto& recovery = *static_cast<Recovery*>(data);
+    if (webkit_web_view_get_is_web_process_responsive(view)) {
+        stop_timer(recovery.unresponsive_timer);
+        return;
+    }
+    if (recovery.unresponsive_timer) return;
+    recovery.unresponsive_timer = g_timeout_add_seconds(
+        UNRESPONSIVE_LIMIT_S,
+        [](gpointer data) {
+            auto& late = *static_cast<Recovery*>(data);
+            late.unresponsive_timer = 0;
+            if (late.response.running() &&
+                !webkit_web_view_get_is_web_process_responsive(late.view))
+                webkit_web_view_terminate_web_process(late.view);
+            return G_SOURCE_REMOVE;
+        },
+        &recovery);
 }
 
 }  // namespace
 
 void recover_from_crashes(WebKitWebView* view, CrashResponse response) {
+    auto* recovery = new Recovery{view, std::move(response), {}, 0, 0};
     g_signal_connect_data(
-        view, "web-process-terminated", G_CALLBACK(on_terminated),
-        new Recovery{std::move(response), {}, 0},
+        view, "web-process-terminated", G_CALLBACK(on_terminated), recovery,
         [](gpointer data, GClosure*) {
-            auto* recovery = static_cast<Recovery*>(data);
-            if (recovery->timer) g_source_remove(recovery->timer);
-            delete recovery;
+            auto* ending = static_cast<Recovery*>(data);
+            stop_timer(ending->timer);
+            stop_timer(ending->unresponsive_timer);
+            delete ending;
         },
         GConnectFlags{});
+    g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness),
+                     recovery);
 }
 
 }  // namespace pemi::gtk

@@ -8,7 +8,8 @@
 namespace pemi::gtk {
 
 // What the pet does when its page's web process dies (a crash, the
-// out-of-memory killer, a graphics reset). Each death is reported through
+// out-of-memory killer, a graphics reset), or stops answering for 10 s, when
+// it is ended as if it had crashed. Each death is reported through
 // `died`; then, after a short wait that grows when it keeps dying, `reload`
 // loads the page again. After too many deaths in a short time `given_up` is
 // called with why instead, and nothing more is reloaded.
