@@ -84,7 +84,8 @@ TEST(ClipboardImage, RefusesWhatIsNotASoundImageOfItsTypeBeforeAnythingDecodes) 
         std::string bytes;
     } cases[] = {
         {"20000 x 20000 declared", "image/png", png_header(20000, 20000)},
-        {"one pixel over the limit", "image/png", png_header(8192, 8193)},
+        {"one row over the limit", "image/png", png_header(6000, 6001)},
+        {"a JPEG of 64 megapixels", "image/jpeg", jpeg_header(8192, 8192)},
         {"a JPEG declaring 65535 x 65535", "image/jpeg", jpeg_header(65535, 65535)},
         {"ICO offered as a PNG", "image/png", ico},
         {"TGA offered as a PNG", "image/png", tga},
@@ -132,7 +133,9 @@ TEST(ClipboardImage, ReadsAnImageTypeOnlyFromAClipboardThatOffersNoPlainText) {
 }
 
 TEST(ClipboardImage, TakesUpToTheLimitsAndNotBeyond) {
-    EXPECT_TRUE(clipboard_image_url("image/png", png_header(8192, 8192)).ok());
+    // An 8K screen, and the most pixels taken.
+    EXPECT_TRUE(clipboard_image_url("image/png", png_header(7680, 4320)).ok());
+    EXPECT_TRUE(clipboard_image_url("image/jpeg", jpeg_header(6000, 6000)).ok());
     std::string largest = png_header(4000, 3000);
     largest.resize(pemi::core::MAX_CLIPBOARD_IMAGE_BYTES, '\0');
     EXPECT_TRUE(clipboard_image_url("image/png", largest).ok());

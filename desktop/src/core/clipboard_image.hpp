@@ -29,9 +29,12 @@ inline constexpr std::string_view PLAIN_TEXT_TYPES[] = {
 // plain text.
 std::optional<std::string_view> image_type_to_read(std::span<const std::string> offered);
 
-// Larger than any screenshot: a 5K screen's PNG stays far below both.
+// Larger than any screenshot: a 5K screen's PNG stays far below the bytes,
+// and an 8K screen (7680 x 4320, 33 megapixels) below the pixels. A few
+// hundred bytes of progressive JPEG can declare far more, and decoding that
+// would cost the web process hundreds of MiB.
 inline constexpr std::size_t MAX_CLIPBOARD_IMAGE_BYTES = 16 * 1024 * 1024;
-inline constexpr std::int64_t MAX_CLIPBOARD_IMAGE_PIXELS = 64LL * 1024 * 1024;
+inline constexpr std::int64_t MAX_CLIPBOARD_IMAGE_PIXELS = 36LL * 1000 * 1000;
 
 struct ImageSize {
     std::uint32_t width = 0;

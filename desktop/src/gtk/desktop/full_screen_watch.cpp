@@ -18,6 +18,7 @@ struct Atoms {
     Atom active_window;
     Atom wm_state;
     Atom full_screen;
+    Atom hidden;
 };
 
 // The window being followed; one per process, like the pet it serves.
@@ -75,6 +76,17 @@ std::optional<core::ScreenRect> bounds_of(Watch& watch, Window window) {
     return core::ScreenRect{{x, y}, {static_cast<int>(width), static_cast<int>(height)}};
 }
 
+// Whether a window can be seen at all: some window managers leave the active
+// window pointing at one that was minimised.
+bool viewable(Watch& watch, Window window, const std::vector<unsigned long>& states) {
+    if (std::ranges::find(states, watch.atoms.hidden) != states.end()) return false;
+    XWindowAttributes attributes{};
+    gdk_x11_display_error_trap_push(watch.display);
+    const bool known = XGetWindowAttributes(watch.x, window, &attributes) != 0;
+    const bool failed = gdk_x11_display_error_trap_pop(watch.display) != 0;
+    return known && !failed && attributes.map_state == IsViewable;
+}
+
 void follow(Watch& watch, Window window) {
     if (window == watch.active) return;
     gdk_x11_display_error_trap_push(watch.display);
@@ -93,8 +105,9 @@ void refresh(Watch& watch) {
     follow(watch, window);
     watch.focused.reset();
     if (window != None) {
-        if (const auto bounds = bounds_of(watch, window)) {
-            const auto states = property_items(watch, window, watch.atoms.wm_state, XA_ATOM);
+        const auto states = property_items(watch, window, watch.atoms.wm_state, XA_ATOM);
+        const auto bounds = bounds_of(watch, window);
+        if (bounds && viewable(watch, window, states)) {
             watch.focused = core::FocusedWindow{
                 .full_screen = std::ranges::find(states, watch.atoms.full_screen) != states.end(),
                 .bounds = *bounds,
@@ -120,6 +133,9 @@ GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data) {
             break;
         case UnmapNotify:
             if (event.xunmap.window == watch.active) refresh(watch);
+            break;
+        case MapNotify:
+            if (event.xmap.window == watch.active) refresh(watch);
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == watch.active) {
@@ -147,6 +163,7 @@ void watch_full_screen(FocusedWindowReport report) {
         .active_window = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW"),
         .wm_state = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE"),
         .full_screen = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_FULLSCREEN"),
+        .hidden = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_HIDDEN"),
     };
     GdkWindow* root = gdk_get_default_root_window();
     gdk_window_set_events(
