@@ -166,6 +166,35 @@ TEST(Watcher, QueriesCursorPositionAndSizeInOrderOnlyWhileTheFlagIsFalse) {
     EXPECT_EQ(watcher.applied(), pemi_pet::Applied::catching);
 }
 
+// Each period the watcher waits while the window is off the screen, after its
+// sleep and before it asks where the cursor is: once the window shows again
+// its first cycle comes at once.
+TEST(Watcher, WaitsWhileTheWindowIsOffTheScreenBeforeEachCycle) {
+    struct LoggingApp : FakeAppHandle {
+        std::vector<std::string>& log;
+        explicit LoggingApp(std::vector<std::string>& log_) : log(log_) {}
+        pemi::core::Result<CursorPoint> cursor_position() override {
+            log.push_back("cursor");
+            return FakeAppHandle::cursor_position();
+        }
+        void wait_until_shown() override { log.push_back("wait until shown"); }
+    };
+    std::vector<std::string> log;
+    LoggingApp app(log);
+    auto window = std::make_shared<FakeWindow>();
+    pemi_pet::Watcher watcher({window, app, std::make_shared<std::atomic<bool>>(false)});
+    std::chrono::steady_clock::time_point now{};
+    const pemi_pet::Pace pace{[&] { return now; },
+                              [&](std::chrono::steady_clock::duration time) {
+                                  log.push_back("sleep");
+                                  now += time;
+                              }};
+    pemi_pet::watch_once(watcher, pace);
+    pemi_pet::watch_once(watcher, pace);
+    EXPECT_EQ(log, (std::vector<std::string>{"sleep", "wait until shown", "cursor", "sleep",
+                                             "wait until shown", "cursor"}));
+}
+
 TEST(SleepPeriod, SleepsTheRemainderWhenASleepEndsEarly) {
     const struct {
         const char* note;

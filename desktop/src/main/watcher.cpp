@@ -50,11 +50,16 @@ void sleep_period(const Pace& pace, std::chrono::steady_clock::duration period) 
     for (auto now = pace.now(); now < until; now = pace.now()) pace.sleep_for(until - now);
 }
 
+void watch_once(Watcher& watcher, const Pace& pace) {
+    sleep_period(pace, WATCHER_PERIOD);
+    // A hidden window cannot be clicked: nothing to follow until it shows,
+    // and then at once.
+    watcher.wait_until_shown();
+    watcher.cycle();
+}
+
 void run_watcher(Watcher watcher, const Pace& pace) {
-    for (;;) {
-        sleep_period(pace, WATCHER_PERIOD);
-        watcher.cycle();
-    }
+    for (;;) watch_once(watcher, pace);
 }
 
 }  // namespace pemi_pet

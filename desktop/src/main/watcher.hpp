@@ -37,6 +37,7 @@ public:
     explicit Watcher(WatcherContext context) : m_context(std::move(context)) {}
 
     void cycle();
+    void wait_until_shown() { m_context.app.wait_until_shown(); }
     Applied applied() const { return m_applied; }
 
 private:
@@ -57,7 +58,9 @@ Pace real_pace();
 // Sleeps the whole period: a sleep cut short goes on for the time that remains.
 void sleep_period(const Pace& pace, std::chrono::steady_clock::duration period);
 
-// Sleep, cycle, forever.
+// One period: sleep, wait while the window is off the screen, cycle.
+void watch_once(Watcher& watcher, const Pace& pace);
+// Watches forever.
 [[noreturn]] void run_watcher(Watcher watcher, const Pace& pace);
 
 }  // namespace pemi_pet

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "core/app_handle.hpp"
+#include "core/shown_gate.hpp"
 #include "gtk/window/pet_window.hpp"
 
 namespace pemi::gtk {
 
-// The app handle of the GTK backend: its one window, and the pointer as that
-// window's system tells it.
+// The app handle of the GTK backend: its one window, the pointer as that
+// window's system tells it, and whether the window is on the screen (the app
+// says so through `shown`).
 class GtkAppHandle final : public core::AppHandle {
 public:
     GtkAppHandle(std::string label, std::shared_ptr<PetWindow> window)
@@ -17,8 +19,11 @@ public:
 
     std::shared_ptr<core::Window> window_by_label(std::string_view label) override;
     core::Result<core::CursorPoint> cursor_position() override;
+    void wait_until_shown() override { m_shown.wait_until_shown(); }
+    void shown(bool on_screen) { m_shown.set_shown(on_screen); }
 
 private:
+    core::ShownGate m_shown;
     std::string m_label;
     std::shared_ptr<PetWindow> m_window;
 };

@@ -57,12 +57,17 @@ private:
     EGLContext m_context = EGL_NO_CONTEXT;
 };
 
-std::optional<std::string> renderer_in_this_process() {
+// In the child: writes the renderer's name to `fd` and ends at once, before
+// EGL is torn down, so a driver that hangs in its teardown costs the start
+// nothing. Never returns.
+[[noreturn]] void tell_renderer(int fd) {
     EglDisplay display;
-    if (!display.make_current()) return std::nullopt;
+    if (!display.make_current()) _exit(1);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!name) return std::nullopt;
-    return std::string(name);
+    if (!name) _exit(1);
+    const std::string text(name);
+    const ssize_t written = write(fd, text.data(), text.size());
+    _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
 }
 
 // A driver that hangs must not hold up the start.
@@ -102,6 +107,25 @@ std::optional<std::string> read_all(int fd) {
     }
 }
 
+// How long a killed or finished child may take to be reaped before the start
+// goes on; one stuck in a driver is reaped later, by the main loop.
+constexpr std::chrono::milliseconds REAP_GRACE{200};
+
+// The child's exit status, or none if it has not ended within REAP_GRACE.
+std::optional<int> reap(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + REAP_GRACE;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) return status;
+        if (ended < 0 || std::chrono::steady_clock::now() >= deadline) break;
+        g_usleep(5000);
+    }
+    g_child_watch_add(
+        child, [](GPid, gint, gpointer) {}, nullptr);
+    return std::nullopt;
+}
+
 }  // namespace
 
 // The driver is loaded in a child process that ends at once: the shell keeps
@@ -116,18 +140,15 @@ std::optional<std::string> gl_renderer() {
     if (child < 0) return std::nullopt;
     if (child == 0) {
         from_child.reset();
-        if (const auto name = renderer_in_this_process()) {
-            const ssize_t written = write(to_parent.get(), name->data(), name->size());
-            _exit(written == static_cast<ssize_t>(name->size()) ? 0 : 1);
-        }
-        _exit(1);
+        tell_renderer(to_parent.get());
     }
     to_parent.reset();
     auto name = read_all(from_child.get());
-    int status = 0;
     if (!name) kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    if (!name || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const auto status = reap(child);
+    // A child not yet reaped wrote its whole name before it closed the pipe.
+    if (!name || name->empty() || (status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)))
+        return std::nullopt;
     return name;
 }
 
