@@ -84,6 +84,7 @@ void make_pet_window(BackendState& backend) {
     });
     backend.pet_window = std::make_shared<PetWindow>(backend.window, std::move(placement));
     backend.app_handle.emplace(std::string(config.label), backend.pet_window);
+    backend.clipboard.follow_paste_keys(backend.window);
     follow_the_desktop(backend);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clipboard_image.hpp"
+#include "core/paste_key.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -96,7 +97,29 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* targets, gint count, gpointer 
 // Only the bytes of one offered type are read, and checked before they go to
 // the page; GTK's own image read would hand them to any installed image loader
 // in this process, and decode a huge image before its size could be refused.
+void DesktopClipboard::follow_paste_keys(GtkWindow* window) {
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_pressed), this);
+}
+
+gboolean DesktopClipboard::on_key_pressed(GtkWidget*, GdkEventKey* event, gpointer self) {
+    const auto keyval = gdk_keyval_to_lower(event->keyval);
+    core::KeyPress key;
+    key.keycode = event->hardware_keycode;
+    key.names_v = keyval == GDK_KEY_v;
+    key.names_insert = keyval == GDK_KEY_Insert;
+    key.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+    key.shift = (event->state & GDK_SHIFT_MASK) != 0;
+    key.alt = (event->state & GDK_MOD1_MASK) != 0;
+    if (core::is_paste_key(key))
+        static_cast<DesktopClipboard*>(self)->m_last_paste_key = std::chrono::steady_clock::now();
+    return FALSE;
+}
+
 void DesktopClipboard::read_image(ImageAnswer answer) {
+    if (!core::may_read_clipboard(m_last_paste_key, std::chrono::steady_clock::now())) {
+        answer(core::fail("the clipboard is read only for a paste in Pemi"));
+        return;
+    }
     const auto read = std::make_shared<ImageRead>();
     read->answer = std::move(answer);
     read->limit =
