@@ -43,6 +43,8 @@ void InputShape::resized() {
     if (m_passing == Passing::orb && m_wanted_passing && !m_held) (void)apply(true);
 }
 
+void InputShape::mapped() { (void)apply(m_held || m_wanted_passing); }
+
 core::Status InputShape::apply(bool passing) {
     if (!m_window) return core::fail("the pet window no longer exists");
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));

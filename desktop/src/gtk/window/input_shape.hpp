@@ -18,7 +18,10 @@ public:
     // over the pet's own surface (a Wayland layer surface).
     enum class Passing { nothing, orb };
 
-    InputShape(GtkWindow* window, Passing passing) : m_window(window), m_passing(passing) {}
+    // Where the cursor cannot be known until it comes over the window (`orb`),
+    // the window starts out passing clicks outside the orb.
+    InputShape(GtkWindow* window, Passing passing)
+        : m_window(window), m_passing(passing), m_wanted_passing(passing == Passing::orb) {}
 
     void forget() { m_window = nullptr; }
     core::Status want_passing(bool passing);
@@ -27,13 +30,16 @@ public:
     bool held() const { return m_held; }
     // The window's size changed: the orb's circle follows it.
     void resized();
+    // The window was mapped (again): it takes the shape last asked for, or
+    // the hold's, whatever the window system reset at the map.
+    void mapped();
 
 private:
     core::Status apply(bool passing);
 
     GtkWindow* m_window;
     Passing m_passing;
-    bool m_wanted_passing = false;
+    bool m_wanted_passing;
     bool m_held = false;
 };
 

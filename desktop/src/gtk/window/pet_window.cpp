@@ -47,10 +47,7 @@ void PetWindow::run_on_ui_thread(const std::function<void()>& work) {
 
 void PetWindow::mapped() {
     m_clip.refresh();
-    // Where the cursor is cannot be known until it comes over a surface that
-    // only learns of it there, so such a window starts out taking clicks on
-    // the orb alone.
-    if (m_placement->passing() == InputShape::Passing::orb) (void)set_ignore_cursor_events(true);
+    if (m_placement->passing() == InputShape::Passing::orb) m_input.mapped();
 }
 
 void PetWindow::configured() {

@@ -35,6 +35,37 @@ std::optional<RootFields> root_fields(GdkEvent* event) {
     }
 }
 
+constexpr guint ANY_BUTTON =
+    GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
+
+guint button_mask(guint button) {
+    return button >= 1 && button <= 5 ? GDK_BUTTON1_MASK << (button - 1) : 0;
+}
+
+// Whether a button is still held once `event` is done, read from the event's
+// own state (the buttons held before it) rather than counted: a release that
+// never arrives (hidden mid-press, a grab broken) must not leave a press behind.
+std::optional<bool> held_after(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+            return true;
+        case GDK_BUTTON_RELEASE:
+            return (event->button.state & ANY_BUTTON & ~button_mask(event->button.button)) != 0;
+        case GDK_MOTION_NOTIFY:
+            return (event->motion.state & ANY_BUTTON) != 0;
+        case GDK_ENTER_NOTIFY:
+        case GDK_LEAVE_NOTIFY:
+            return (event->crossing.state & ANY_BUTTON) != 0;
+        case GDK_GRAB_BROKEN:
+        case GDK_UNMAP:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void LayerPointer::install() {
@@ -50,22 +81,24 @@ void LayerPointer::take(GdkEvent* event) {
     if (!m_window || !event->any.window) return;
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(m_window));
     if (!surface || gdk_window_get_toplevel(event->any.window) != surface) return;
-    const auto fields = root_fields(event);
-    if (!fields) return;
-    // GDK gives a Wayland toplevel's own coordinates as the root ones. While a
-    // button is held, sway measures them from where the surface was when the
-    // press began, however the surface has moved since.
-    if (event->type == GDK_BUTTON_PRESS && m_buttons_held == 0)
-        m_press_origin = m_surface.shown_origin();
-    const auto origin = m_buttons_held > 0 || event->type == GDK_BUTTON_PRESS
-                            ? m_press_origin
-                            : m_surface.shown_origin();
-    *fields->x += origin.x;
-    *fields->y += origin.y;
-    m_last = core::CursorPoint{*fields->x, *fields->y};
-    if (event->type == GDK_BUTTON_PRESS) ++m_buttons_held;
-    if (event->type == GDK_BUTTON_RELEASE) m_buttons_held = std::max(0, m_buttons_held - 1);
-    m_surface.button_held(m_buttons_held > 0);
+    const auto held = held_after(event);
+    if (const auto fields = root_fields(event)) {
+        // GDK gives a Wayland toplevel's own coordinates as the root ones.
+        // While a button is held, sway measures them from where the surface
+        // was when the press began, however the surface has moved since.
+        if (event->type == GDK_BUTTON_PRESS && !m_button_held)
+            m_press_origin = m_surface.shown_origin();
+        const auto origin = m_button_held || event->type == GDK_BUTTON_PRESS
+                                ? m_press_origin
+                                : m_surface.shown_origin();
+        *fields->x += origin.x;
+        *fields->y += origin.y;
+        m_last = core::CursorPoint{*fields->x, *fields->y};
+    }
+    // A leave with no button down, a broken grab and an unmap end any press.
+    if (!held || *held == m_button_held) return;
+    m_button_held = *held;
+    m_surface.button_held(m_button_held);
 }
 
 std::optional<core::CursorPoint> LayerPointer::last_seen() const {

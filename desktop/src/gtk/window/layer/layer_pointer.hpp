@@ -41,7 +41,7 @@ private:
     GtkWindow* m_window;
     Surface m_surface;
     std::optional<core::CursorPoint> m_last;  // logical
-    int m_buttons_held = 0;
+    bool m_button_held = false;
     core::Point m_press_origin;  // the surface's place when the press began
 };
 
