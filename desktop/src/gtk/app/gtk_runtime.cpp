@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/wayland_socket.hpp"
 #include "gtk/app/app_instance.hpp"
 #include "gtk/app/backend_state.hpp"
 #include "gtk/app/gl_renderer.hpp"
@@ -23,6 +24,18 @@ core::Result<core::DisplayBackend> display_backend(core::WindowBackend asked) {
     session.layer_shell_offered =
         session.wayland && asked != core::WindowBackend::x11 && wayland_offers_layer_shell();
     return core::choose_display_backend(asked, session);
+}
+
+// The web process's sandbox reaches the Wayland display only by its name in
+// the runtime directory; the shell's own connection finds it the same way.
+// Before any other thread starts.
+core::Status name_display_for_sandbox() {
+    const char* display = g_getenv("WAYLAND_DISPLAY");
+    const char* runtime_dir = g_getenv("XDG_RUNTIME_DIR");
+    PEMI_TRY(name, core::wayland_display_for_sandbox(display ? display : "",
+                                                     runtime_dir ? runtime_dir : ""));
+    if (name != display) g_setenv("WAYLAND_DISPLAY", name.c_str(), TRUE);
+    return core::done();
 }
 
 class GtkRuntime final : public core::Runtime {
@@ -45,6 +58,7 @@ public:
         // may, where the compositor offers the layer shell, and XWayland
         // does everywhere else.
         PEMI_TRY(chosen, display_backend(options.backend));
+        if (chosen == core::DisplayBackend::layer_shell) PEMI_TRY(name_display_for_sandbox());
         gdk_set_allowed_backends(chosen == core::DisplayBackend::layer_shell ? "wayland" : "x11");
         g_set_prgname(context.identity.package_name.c_str());
         g_set_application_name(context.identity.product_name.c_str());
