@@ -91,6 +91,24 @@ TEST(StepAside, AWindowOffEveryMonitorBelongsToTheNearest) {
     EXPECT_EQ(pemi::core::monitor_of({{0, 0}, {10, 10}}, {}), std::nullopt);
 }
 
+// The hide timer's clock stops during a suspend: the wall clock decides.
+TEST(StepAside, AnAskedForHidingEndsByTheWallClock) {
+    using namespace std::chrono_literals;
+    const auto until = std::chrono::system_clock::time_point{} + 24h;
+    const struct {
+        const char* note;
+        std::chrono::system_clock::duration before_end;
+        std::optional<std::chrono::seconds> left;
+    } cases[] = {
+        {"half an hour to go", 30min, 1800s},
+        {"part of a second to go rounds up", 400ms, 1s},
+        {"the very end", 0s, std::nullopt},
+        {"a two-hour suspend later", -90min, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pemi::core::hiding_left(until, until - c.before_end), c.left) << c.note;
+}
+
 TEST(StepAside, TheLookGainsWhetherHiddenAndWhy) {
     using nlohmann::json;
     const auto shown = pemi::core::look_with(R"({"skin":"orb","frozen":false})",

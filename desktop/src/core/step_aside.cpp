@@ -94,6 +94,12 @@ HiddenBecause hidden_because(const StepAsideFacts& facts) {
     return HiddenBecause::full_screen;
 }
 
+std::optional<std::chrono::seconds> hiding_left(std::chrono::system_clock::time_point until,
+                                                std::chrono::system_clock::time_point now) {
+    if (now >= until) return std::nullopt;
+    return std::chrono::ceil<std::chrono::seconds>(until - now);
+}
+
 std::string reason_text(HiddenBecause why) {
     switch (why) {
         case HiddenBecause::none:

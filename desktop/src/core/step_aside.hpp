@@ -40,6 +40,13 @@ std::optional<std::size_t> monitor_of(const ScreenRect& rect, std::span<const Mo
 // maximised window is not full screen.
 HiddenBecause hidden_because(const StepAsideFacts& facts);
 
+// What is left of an asked-for hiding that lasts until `until`, by the wall
+// clock at `now`, in whole seconds rounded up; none once it is over. The hide
+// timer's own clock stops during a suspend, so the wall clock decides when it
+// fires and on resume.
+std::optional<std::chrono::seconds> hiding_left(std::chrono::system_clock::time_point until,
+                                                std::chrono::system_clock::time_point now);
+
 // The words `pemi-pet look` uses for a reason: "full screen", "asked".
 std::string reason_text(HiddenBecause why);
 

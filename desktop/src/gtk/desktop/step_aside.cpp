@@ -6,6 +6,7 @@
 
 #include "gtk/desktop/do_not_disturb.hpp"
 #include "gtk/desktop/full_screen_watch.hpp"
+#include "gtk/desktop/resume_watch.hpp"
 
 namespace pemi::gtk {
 
@@ -21,6 +22,7 @@ void StepAside::follow() {
                                  self.focused_window_is(std::move(focused));
                              });
                              watch_do_not_disturb([&self](bool quiet) { self.quiet_is(quiet); });
+                             watch_resume([&self] { self.end_hiding_when_due(); });
                          }
                          self.mapped();
                          return FALSE;
@@ -98,19 +100,32 @@ void StepAside::hide_on_demand(std::optional<double> minutes) {
     m_hidden_on_demand = true;
     m_hidden_until.reset();
     if (minutes) {
-        const auto seconds = static_cast<guint>(std::lround(*minutes * 60));
-        m_hidden_until = std::chrono::system_clock::now() + std::chrono::seconds(seconds);
-        m_hide_timer = g_timeout_add_seconds(
-            std::max(seconds, 1U),
-            [](gpointer data) {
-                auto& self = *static_cast<StepAside*>(data);
-                self.m_hide_timer = 0;
-                self.show_on_demand();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+        const auto seconds = std::chrono::seconds(std::lround(*minutes * 60));
+        m_hidden_until = std::chrono::system_clock::now() + seconds;
+        end_hiding_when_due();
     }
     update();
+}
+
+// The timer runs on a clock that stops during a suspend: when it fires, and
+// on resume, the wall clock says whether the hiding is over.
+void StepAside::end_hiding_when_due() {
+    end_hide_timer();
+    if (!m_hidden_until) return;
+    const auto left = core::hiding_left(*m_hidden_until, std::chrono::system_clock::now());
+    if (!left) {
+        show_on_demand();
+        return;
+    }
+    m_hide_timer = g_timeout_add_seconds(
+        static_cast<guint>(left->count()),
+        [](gpointer data) {
+            auto& self = *static_cast<StepAside*>(data);
+            self.m_hide_timer = 0;
+            self.end_hiding_when_due();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void StepAside::show_on_demand() {

@@ -54,6 +54,7 @@ private:
     void come_back();
     void mapped();
     void end_hide_timer();
+    void end_hiding_when_due();
     void focused_window_is(std::optional<core::FocusedWindow> focused);
     void quiet_is(bool quiet);
 
