@@ -2,6 +2,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { XSession, openPet, closePet, inPage, storageHome } from './lib/pet.mjs';
+import { answerCrossOrigin } from '../fixtures/cross-origin.mjs';
 
 // The page's security policy as the real web view enforces it. The maker's
 // service origin of a default build is https://talvek.example.
@@ -29,7 +30,7 @@ describe('the security policy in the real web view', () => {
   before(async () => {
     outsider = http.createServer((req, res) => {
       outsiderHits.push(req.method + ' ' + req.url);
-      res.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end('{}');
+      if (!answerCrossOrigin(req, res)) res.writeHead(200).end('{}');
     });
     await new Promise((resolve) => outsider.listen(0, '127.0.0.1', resolve));
     outsider.unref();
