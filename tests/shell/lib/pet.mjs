@@ -30,6 +30,14 @@ export async function closePet(xsession, session) {
   await waitFor('the pet to leave the bus', async () => !(await xsession.busNames()).some((name) => name.endsWith('.pemi-pet')));
 }
 
+// Keeps every line Pemi says, in order, in the page's window.__said.
+export async function recordSaid(session) {
+  await session.execute(`window.__said = [];
+    const txt = document.querySelector('#bubble .txt');
+    new MutationObserver(() => window.__said.push(txt.textContent))
+      .observe(txt, { childList: true, characterData: true, subtree: true });`);
+}
+
 // Runs `body` (async, may await) in the page and returns its value; a throw
 // comes back as { thrown: message }.
 export function inPage(session, body, args = []) {
