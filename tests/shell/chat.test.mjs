@@ -4,9 +4,10 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { LOOPBACK_BINARY, sleep } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
 import { startLoopbackBriefService } from './lib/door.mjs';
-import { petWindowId, restingGeometry } from './lib/pet-window.mjs';
+import { restingGeometry } from './lib/pet-window.mjs';
 import { CHAT_REPLY } from '../fixtures/chat-service.mjs';
 import { LOCAL_REPLY, MODEL_SERVER_PORT, startModelServer } from '../fixtures/model-server.mjs';
 
@@ -18,8 +19,8 @@ const SETTLE_MS = 400;
 const AUTO_HIDE_MS = 60000;
 
 describe('the chat in the real shell', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let service;
   let models;
@@ -32,22 +33,17 @@ describe('the chat in the real shell', () => {
     models = await waitFor('the model server port to be free',
       () => startModelServer({ port: MODEL_SERVER_PORT, models: [MODEL] }).catch(() => null),
       { limitMs: 180000, everyMs: 500 });
-    xsession = await XSession.start({ compositor: false });
-    home = await storageHome();
     files = await mkdtemp(path.join(os.tmpdir(), 'pemi-chat-'));
-    session = await openPet(xsession, { binary: LOOPBACK_BINARY, env: home.env });
-    await waitFor('window.Pemi', () => session.execute('return typeof window.Pemi === "object"'));
+    started = await startPet({ binary: LOOPBACK_BINARY, compositor: false });
+    ({ xsession, pet: session, id } = started);
     await session.execute(`
       window.__presses = 0;
       window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
     `);
-    id = await petWindowId(xsession);
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
     await service?.close();
     await models?.close();
     if (files) await rm(files, { recursive: true, force: true });

@@ -2,8 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { storageHome, waitFor } from './lib/pet.mjs';
 import { sleep } from './lib/xsession.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 import {
-  withPet, restingGeometry, arrivedAt, centreOf, dragOrb, line, gently, SCREEN, INSET,
+  restingGeometry, arrivedAt, centreOf, dragOrb, line, gently, SCREEN, INSET,
 } from './lib/pet-window.mjs';
 
 // The window choreography of the real shell, watched from outside: xdotool

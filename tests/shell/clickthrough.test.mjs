@@ -2,8 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { XSession, PET_BINARY, REPO_DIR, TAMPERED_BINARY, sleep, waitFor } from './lib/xsession.mjs';
-import { PetSession } from './lib/webdriver.mjs';
+import { REPO_DIR, TAMPERED_BINARY, sleep, waitFor } from './lib/xsession.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
+import { restingGeometry } from './lib/pet-window.mjs';
 
 // Once it boots the page may move and resize the window itself. The build
 // whose first page script fails its hash runs no page code, so it shows where
@@ -13,10 +14,6 @@ const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
 // Several watcher periods: long enough for the watcher to have looked at a
 // pointer that has just arrived.
 const SETTLE_MS = 400;
-
-async function petWindow(xsession) {
-  return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
-}
 
 // The 360 × 420 logical window on a plain screen and on one at scale 2, and
 // where the shell puts it there (X pixels, margin 24 × scale).
@@ -32,24 +29,19 @@ const SCREENS = [
 
 test('the shell puts the window into the bottom-right corner, inset by 24 logical pixels', async (t) => {
   for (const c of SCREENS) {
-    await t.test(c.note, async () => {
-      const xsession = await XSession.start({ ...c.screen, compositor: false });
-      try {
-        xsession.spawn(SHELL_ONLY_BINARY, [], { env: { ...(await xsession.privateHomes()), ...c.env } });
-        const id = await petWindow(xsession);
-        let last;
-        await waitFor(`the window at ${JSON.stringify(c.placed)}`, async () => {
-          last = await xsession.geometry(id);
-          return JSON.stringify(last) === JSON.stringify(c.placed);
-        }).catch(() => {});
-        assert.deepEqual(last, c.placed);
-        // The window manager must not push it elsewhere afterwards.
-        await sleep(SETTLE_MS);
-        assert.deepEqual(await xsession.geometry(id), c.placed);
-      } finally {
-        await xsession.close();
-      }
-    });
+    await t.test(c.note, () => withPet({
+      screen: c.screen, compositor: false, binary: SHELL_ONLY_BINARY, env: c.env, tucked: false,
+    }, async ({ xsession, id }) => {
+      let last;
+      await waitFor(`the window at ${JSON.stringify(c.placed)}`, async () => {
+        last = await xsession.geometry(id);
+        return JSON.stringify(last) === JSON.stringify(c.placed);
+      }).catch(() => {});
+      assert.deepEqual(last, c.placed);
+      // The window manager must not push it elsewhere afterwards.
+      await sleep(SETTLE_MS);
+      assert.deepEqual(await xsession.geometry(id), c.placed);
+    }));
   }
 });
 
@@ -75,32 +67,18 @@ async function windowBelow(xsession, screen) {
 }
 
 async function clickThrough({ screen, env }) {
-  const xsession = await XSession.start(screen);
-  let pet;
-  try {
-    const { below, id: belowId } = await windowBelow(xsession, screen);
+  await withPet({ screen, env, prepare: (xsession) => windowBelow(xsession, screen) }, async ({ xsession, pet, id, prepared }) => {
+    const { below, id: belowId } = prepared;
     let belowText = '';
     below.stdout.setEncoding('utf8');
     below.stdout.on('data', (chunk) => {
       belowText += chunk;
     });
-
-    pet = await PetSession.start(xsession, PET_BINARY, { env });
-    const id = await petWindow(xsession);
-    await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
     await pet.execute(`
       window.__presses = 0;
       window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
     `);
-    // Wait until the window rests wherever the start put it.
-    let resting = await xsession.geometry(id);
-    await waitFor('the window to rest', async () => {
-      await sleep(300);
-      const now = await xsession.geometry(id);
-      const same = JSON.stringify(now) === JSON.stringify(resting);
-      resting = now;
-      return same;
-    });
+    await restingGeometry(xsession, id, { quietMs: 300 });
 
     const counts = async () => ({
       below: (belowText.match(/ButtonPress event/g) ?? []).length,
@@ -145,8 +123,5 @@ async function clickThrough({ screen, env }) {
 
     await mkdir(ARTIFACTS_DIR, { recursive: true });
     await xsession.screenshot(path.join(ARTIFACTS_DIR, `clickthrough-scale-${env.GDK_SCALE ?? 1}.png`));
-  } finally {
-    await pet?.close();
-    await xsession.close();
-  }
+  });
 }

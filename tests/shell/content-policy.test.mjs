@@ -1,7 +1,9 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { XSession, openPet, closePet, inPage, storageHome } from './lib/pet.mjs';
+import { inPage } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
+import { answerCrossOrigin } from '../fixtures/cross-origin.mjs';
 
 // The page's security policy as the real web view enforces it. The maker's
 // service origin of a default build is https://talvek.example.
@@ -20,8 +22,7 @@ const WITH_VIOLATIONS = `
 const watched = (body) => WITH_VIOLATIONS.replace('BODY', body);
 
 describe('the security policy in the real web view', () => {
-  let xsession;
-  let home;
+  let started;
   let session;
   let outsider;
   const outsiderHits = [];
@@ -29,19 +30,16 @@ describe('the security policy in the real web view', () => {
   before(async () => {
     outsider = http.createServer((req, res) => {
       outsiderHits.push(req.method + ' ' + req.url);
-      res.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end('{}');
+      if (!answerCrossOrigin(req, res)) res.writeHead(200).end('{}');
     });
     await new Promise((resolve) => outsider.listen(0, '127.0.0.1', resolve));
     outsider.unref();
-    xsession = await XSession.start({ compositor: false });
-    home = await storageHome();
-    session = await openPet(xsession, { env: home.env });
+    started = await startPet({ compositor: false });
+    session = started.pet;
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
     outsider?.closeAllConnections();
     await new Promise((resolve) => outsider ? outsider.close(resolve) : resolve());
   });

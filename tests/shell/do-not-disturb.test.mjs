@@ -6,7 +6,8 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import assert from 'node:assert/strict';
 import { LOOPBACK_BINARY, REPO_DIR } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
 
@@ -42,36 +43,31 @@ async function startNotificationServer(xsession) {
 }
 
 test('"do not disturb" from GNOME\'s setting or the notification server reaches the page; a command still speaks', async () => {
-  const xsession = await XSession.start({ compositor: false });
-  const home = await storageHome();
   const settings = await privateSettings();
-  let pet;
-  const gsettings = (...args) => execFileP('gsettings', args, { env: xsession.env(settings.env) });
-  const quiet = () => pet.execute('return window.__PEMI_DEBUG__.S.doNotDisturb');
-  const becomes = (value, why) => waitFor(`"do not disturb" ${value} (${why})`, async () => (await quiet()) === value);
   try {
-    const server = await startNotificationServer(xsession);
-    pet = await openPet(xsession, { binary: LOOPBACK_BINARY, env: { ...home.env, ...settings.env } });
-    await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
-    assert.equal(await quiet(), false);
+    await withPet({
+      binary: LOOPBACK_BINARY, compositor: false, env: settings.env, prepare: startNotificationServer,
+    }, async ({ xsession, pet, prepared: server }) => {
+      const gsettings = (...args) => execFileP('gsettings', args, { env: xsession.env(settings.env) });
+      const quiet = () => pet.execute('return window.__PEMI_DEBUG__.S.doNotDisturb');
+      const becomes = (value, why) => waitFor(`"do not disturb" ${value} (${why})`, async () => (await quiet()) === value);
+      assert.equal(await quiet(), false);
 
-    await gsettings('set', 'org.gnome.desktop.notifications', 'show-banners', 'false');
-    await becomes(true, 'banners off');
-    const before = await pet.execute("return document.querySelector('#bubble .txt').textContent");
-    assert.equal((await runDoor(xsession, ['remind'])).code, 0);
-    await waitFor('a line asked for', async () =>
-      (await pet.execute("return document.querySelector('#bubble .txt').textContent")) !== before);
-    await gsettings('set', 'org.gnome.desktop.notifications', 'show-banners', 'true');
-    await becomes(false, 'banners on');
+      await gsettings('set', 'org.gnome.desktop.notifications', 'show-banners', 'false');
+      await becomes(true, 'banners off');
+      const before = await pet.execute("return document.querySelector('#bubble .txt').textContent");
+      assert.equal((await runDoor(xsession, ['remind'])).code, 0);
+      await waitFor('a line asked for', async () =>
+        (await pet.execute("return document.querySelector('#bubble .txt').textContent")) !== before);
+      await gsettings('set', 'org.gnome.desktop.notifications', 'show-banners', 'true');
+      await becomes(false, 'banners on');
 
-    await server.set('inhibit');
-    await becomes(true, 'the server inhibited');
-    await server.set('allow');
-    await becomes(false, 'the server allows');
+      await server.set('inhibit');
+      await becomes(true, 'the server inhibited');
+      await server.set('allow');
+      await becomes(false, 'the server allows');
+    });
   } finally {
-    if (pet) await closePet(xsession, pet).catch(() => {});
-    await xsession.close();
-    await home.remove();
     await settings.remove();
   }
 });

@@ -5,10 +5,11 @@ import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
 import { LOOPBACK_BINARY, PET_BINARY, sleep, artifactPath } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { XSession, storageHome, waitFor } from './lib/pet.mjs';
+import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
-import { withPet, dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
+import { dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
 
 const NOT_RUNNING = 'pemi-pet: Pemi is not running on this desktop session\n';
 
@@ -35,25 +36,21 @@ test('a command with no pet running says so and fails', async () => {
 });
 
 describe('the command door of a running pet', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let brief;
   let files;
 
   before(async () => {
     brief = await startLoopbackBriefService();
-    xsession = await XSession.start({ compositor: false });
-    home = await storageHome();
     files = await mkdtemp(path.join(os.tmpdir(), 'pemi-door-'));
-    session = await openPet(xsession, { binary: LOOPBACK_BINARY, env: home.env });
-    await waitFor('window.Pemi', () => session.execute('return typeof window.Pemi === "object"'));
+    started = await startPet({ binary: LOOPBACK_BINARY, compositor: false });
+    ({ xsession, pet: session } = started);
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
     await brief?.close();
     if (files) await rm(files, { recursive: true, force: true });
   });

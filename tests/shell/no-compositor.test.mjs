@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { XSession, PET_BINARY, artifactPath, waitFor } from './lib/xsession.mjs';
-import { petWindowId, restingGeometry, parkPointer } from './lib/pet-window.mjs';
+import { PET_BINARY, artifactPath, waitFor } from './lib/xsession.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
+import { restingGeometry, parkPointer } from './lib/pet-window.mjs';
 import { runDoor } from './lib/door.mjs';
 
 // The window's bounding shape as the X server reports it: null when the
@@ -27,22 +28,21 @@ function outsideOrb(g) {
   return [...corners, ...ring].map(([x, y]) => [Math.round(g.x + x), Math.round(g.y + y)]);
 }
 
-test('without a compositor the window is clipped to the orb, and a compositor starting later lifts the clip', async () => {
-  const xsession = await XSession.start({ compositor: false });
-  try {
-    await parkPointer(xsession);
-    // A desktop colour no transparent pixel shows by chance.
-    await xsession.run('xsetroot', ['-solid', '#3c6e8f']);
-    const desktop = await xsession.pixels();
-    xsession.spawn(PET_BINARY, [], { env: await xsession.privateHomes() });
-    const id = await petWindowId(xsession);
-    await waitFor('the page to load', async () => (await runDoor(xsession, ['look'], { binary: PET_BINARY })).code === 0);
+// The desktop before the pet starts, in a colour no transparent pixel shows by
+// chance, with the pointer parked where the pet cannot see it.
+async function plainDesktop(xsession) {
+  await parkPointer(xsession);
+  await xsession.run('xsetroot', ['-solid', '#3c6e8f']);
+  return xsession.pixels();
+}
+
+test('without a compositor the window is clipped to the orb, and a compositor starting later lifts the clip', () =>
+  withPet({ compositor: false, prepare: plainDesktop }, async ({ xsession, id, tuckedAt: tucked, prepared: desktop }) => {
     // A slow machine can take past the half minute after which a pet left
     // alone strolls off; a pause holds it where the test puts it.
     assert.equal((await runDoor(xsession, ['pause', '60'], { binary: PET_BINARY })).code, 0);
     // Boot tucks the window half off the screen; bring it whole into view, as
     // a user might with the window manager.
-    const tucked = await restingGeometry(xsession, id);
     await xsession.xdotool('windowmove', id, (xsession.size.width - tucked.width) >> 1, (xsession.size.height - tucked.height) >> 1);
     const g = await restingGeometry(xsession, id);
 
@@ -76,7 +76,4 @@ test('without a compositor the window is clipped to the orb, and a compositor st
     await waitFor('the clip to go', async () => (await windowShape(xsession, id)) === null);
     await xsession.paintedDesktop();
     await xsession.screenshot(artifactPath('no-compositor-then-compositor.png'));
-  } finally {
-    await xsession.close();
-  }
-});
+  }));

@@ -1,29 +1,27 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { artifactPath } from './lib/xsession.mjs';
-import { XSession, openPet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
 
 const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 const INK = 50; // the face's near-black ink, even at the pet's 0.85 presence over the grey desktop
 const RIM = 190; // the core's saturated rim peaks above this; the halo around it stays dimmer
 
 describe('the orb in the real shell', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let desktop;
 
   before(async () => {
-    xsession = await XSession.start({ compositor: true });
-    desktop = await xsession.paintedDesktop();
-    home = await storageHome();
-    session = await openPet(xsession, { env: home.env });
+    // The greeting must still be to come: no waiting for the tuck.
+    started = await startPet({ tucked: false, prepare: (x) => x.paintedDesktop() });
+    ({ xsession, pet: session, prepared: desktop } = started);
   });
 
   after(async () => {
-    await session?.close();
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
   });
 
   test('a centred orb with eyes and a mouth once the desktop shows around it', async () => {

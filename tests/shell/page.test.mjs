@@ -1,25 +1,22 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { artifactPath } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib/pet.mjs';
+import { inPage, waitFor } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
 
 describe('the page inside the shell', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let desktopBefore;
 
   before(async () => {
-    xsession = await XSession.start({ compositor: true });
-    desktopBefore = await xsession.paintedDesktop();
-    home = await storageHome();
-    session = await openPet(xsession, { env: home.env });
+    started = await startPet({ tucked: false, prepare: (x) => x.paintedDesktop() });
+    ({ xsession, pet: session, prepared: desktopBefore } = started);
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
   });
 
   test('finds the bridge and runs in pet mode without any query parameter', async () => {

@@ -7,7 +7,8 @@ import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, sleep } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { XSession, storageHome, waitFor } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
 import { centreOf, petWindowId, restingGeometry } from './lib/pet-window.mjs';
@@ -63,8 +64,8 @@ async function residentKiB(pid) {
 }
 
 describe('pasting into the chat in the real shell', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let service;
   let files;
@@ -73,12 +74,9 @@ describe('pasting into the chat in the real shell', () => {
 
   before(async () => {
     service = await startLoopbackBriefService();
-    xsession = await XSession.start({ compositor: false });
-    home = await storageHome();
     files = await mkdtemp(path.join(os.tmpdir(), 'pemi-paste-'));
-    session = await openPet(xsession, { binary: LOOPBACK_BINARY, env: home.env });
-    await waitFor('window.Pemi', () => session.execute('return typeof window.Pemi === "object"'));
-    id = await petWindowId(xsession);
+    started = await startPet({ binary: LOOPBACK_BINARY, compositor: false });
+    ({ xsession, pet: session, id } = started);
     const { stdout } = await xsession.run('xprop', ['-id', String(id), '_NET_WM_PID']);
     petPid = Number(/= (\d+)/.exec(stdout)[1]);
     // What each paste carried, for a failure to show.
@@ -95,9 +93,7 @@ describe('pasting into the chat in the real shell', () => {
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
     await service?.close();
     if (files) await rm(files, { recursive: true, force: true });
   });

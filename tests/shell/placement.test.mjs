@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { storageHome } from './lib/pet.mjs';
 import { sleep, artifactPath } from './lib/xsession.mjs';
-import { withPet, restingGeometry, centreOf, parkPointer, SCREEN, INSET } from './lib/pet-window.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
+import { restingGeometry, centreOf, parkPointer, SCREEN, INSET } from './lib/pet-window.mjs';
 
 // Where the pet's window goes on its own: its stored size at start, the idle
 // stroll, and the chat-size swap.

@@ -2,8 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { XSession, PET_BINARY, REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
-import { PetSession } from './lib/webdriver.mjs';
+import { REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 
 const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
 // Several watcher periods, so the orb-only click region is in place under the pointer.
@@ -18,13 +18,8 @@ const bubbleState = (pet) => pet.execute(`
            top: r.top, bottom: r.bottom, left: r.left, right: r.right, w: innerWidth, h: innerHeight };
 `);
 
-test('a click on the orb pokes and speaks a line inside the window; a short line sits above the orb', async () => {
-  const xsession = await XSession.start({ width: 1280, height: 800 });
-  let pet;
-  try {
-    pet = await PetSession.start(xsession, PET_BINARY);
-    const id = await waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
-    await waitFor('the page', () => pet.execute('return document.readyState === "complete";'));
+test('a click on the orb pokes and speaks a line inside the window; a short line sits above the orb', () =>
+  withPet({}, async ({ xsession, pet, id }) => {
     // Let the start greeting come and go, so the next line is the poke's.
     await waitFor('the greeting', async () => (await bubbleState(pet)).shown);
     await waitFor('the greeting to end', async () => !(await bubbleState(pet)).shown);
@@ -56,8 +51,4 @@ test('a click on the orb pokes and speaks a line inside the window; a short line
     const resting = await xsession.geometry(id);
     assert.ok(Math.abs(placed.right - (xsession.size.width - resting.x - 8)) < 1,
       `clamped to the screen's edge: ${JSON.stringify({ placed, resting })}`);
-  } finally {
-    await pet?.close();
-    await xsession.close();
-  }
-});
+  }));

@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { artifactPath, sleep } from './lib/xsession.mjs';
 import { waitFor } from './lib/pet.mjs';
-import { withPet, restingGeometry, centreOf, dragOrb, line, gently, parkPointer } from './lib/pet-window.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
+import { restingGeometry, centreOf, dragOrb, line, gently, parkPointer } from './lib/pet-window.mjs';
 
 // The settings card in the real shell, used as a user would: the mouse on the
 // gear and the controls, the keyboard for "s" and Escape, and the screen's

@@ -1,10 +1,11 @@
 // Under Xvfb the only GL is Mesa's software rasteriser, as on a machine
 // without a GPU: there the shell has WebKit's Skia draw on the CPU, unless
 // the user chose otherwise, and the page still renders for WebDriver.
-import { describe, test, after } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 import { sleep } from './lib/xsession.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
 
@@ -25,37 +26,24 @@ async function petPid(xsession, home) {
 }
 
 describe('on a software GL renderer', () => {
-  let xsession;
-  after(async () => {
-    await xsession?.close();
-  });
-
   const CASES = [
     { name: 'the web process draws with Skia on the CPU', env: {}, expected: '1' },
     { name: 'a value the user set is kept', env: { [SETTING]: '0' }, expected: '0' },
   ];
   for (const { name, env, expected } of CASES) {
-    test(name, async () => {
-      xsession ??= await XSession.start({ compositor: true });
-      const home = await storageHome();
-      const session = await openPet(xsession, { env: { ...home.env, ...env } });
-      try {
-        const pet = await waitFor('the pet process', () => petPid(xsession, home));
-        const [web] = await waitFor('its web process', () => webProcessesOf(pet).then((pids) => pids.length && pids));
-        assert.equal((await environment(web)).get(SETTING), expected);
-        // WebDriver's screenshot comes back (it hangs on some of WebKit's
-        // rendering paths) and shows the page.
-        const picture = await Promise.race([
-          session.screenshot(),
-          sleep(30000).then(() => {
-            throw new Error('the screenshot did not come back');
-          }),
-        ]);
-        assert.equal(picture.subarray(1, 4).toString('latin1'), 'PNG');
-      } finally {
-        await closePet(xsession, session);
-        await home.remove();
-      }
-    });
+    test(name, () => withPet({ env }, async ({ xsession, pet: session, home }) => {
+      const pet = await waitFor('the pet process', () => petPid(xsession, home));
+      const [web] = await waitFor('its web process', () => webProcessesOf(pet).then((pids) => pids.length && pids));
+      assert.equal((await environment(web)).get(SETTING), expected);
+      // WebDriver's screenshot comes back (it hangs on some of WebKit's
+      // rendering paths) and shows the page.
+      const picture = await Promise.race([
+        session.screenshot(),
+        sleep(30000).then(() => {
+          throw new Error('the screenshot did not come back');
+        }),
+      ]);
+      assert.equal(picture.subarray(1, 4).toString('latin1'), 'PNG');
+    }));
   }
 });

@@ -3,10 +3,11 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import process from 'node:process';
 import { LOOPBACK_BINARY, REPO_DIR, sleep, artifactPath } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
-import { petWindowId, arrivedAt, centreOf, INSET, SCREEN } from './lib/pet-window.mjs';
+import { centreOf, SCREEN } from './lib/pet-window.mjs';
 
 // An ordinary window: says "ready" once mapped, "pressed X Y" for each press.
 const PLAIN_WINDOW = path.join(REPO_DIR, 'tests', 'fixtures', 'plain-window.py');
@@ -66,22 +67,8 @@ async function staysInSight(xsession, id, what) {
   assert.ok(await inSight(xsession, id), what);
 }
 
-// The pet in its corner, tucked after boot, and its window's id and geometry.
-async function petInCorner(xsession, env, screen = SCREEN) {
-  const pet = await openPet(xsession, { binary: LOOPBACK_BINARY, env });
-  const id = await petWindowId(xsession);
-  const where = await arrivedAt(xsession, id, { x: screen.width - INSET, y: screen.height - INSET });
-  return { pet, id, where };
-}
-
 test('a full-screen window on the pet\'s monitor sends it aside until it leaves full screen, loses the focus or closes; maximised does not', async () => {
-  const xsession = await XSession.start();
-  const home = await storageHome();
-  let pet;
-  try {
-    const corner = await petInCorner(xsession, home.env);
-    pet = corner.pet;
-    const { id, where } = corner;
+  await withPet({ binary: LOOPBACK_BINARY }, async ({ xsession, id, tuckedAt: where }) => {
     const film = await openWindow(xsession, 'Film', { x: 100, y: 100, width: 640, height: 400 });
 
     await wmctrl(xsession, '-r', 'Film', '-b', 'add,maximized_vert,maximized_horz');
@@ -108,11 +95,7 @@ test('a full-screen window on the pet\'s monitor sends it aside until it leaves 
     film.child.kill('SIGTERM');
     await comesBack(xsession, id, where);
     notes.child.kill('SIGTERM');
-  } finally {
-    if (pet) await closePet(xsession, pet).catch(() => {});
-    await xsession.close();
-    await home.remove();
-  }
+  });
 });
 
 // Two monitors on Xorg's dummy driver, as the two-monitor tests lay them out.
@@ -121,13 +104,7 @@ const SIDE = { width: 1280, height: 720, x: 1920, y: 200 };
 
 test('a full-screen window on the other monitor leaves the pet where it is',
   { skip: process.getuid?.() !== 0 && 'Xorg with the dummy driver needs root' }, async () => {
-    const xsession = await XSession.start({ monitors: [MAIN, SIDE] });
-    const home = await storageHome();
-    let pet;
-    try {
-      const corner = await petInCorner(xsession, home.env, MAIN);
-      pet = corner.pet;
-      const { id, where } = corner;
+    await withPet({ binary: LOOPBACK_BINARY, monitors: [MAIN, SIDE], screen: MAIN }, async ({ xsession, id, tuckedAt: where }) => {
       await openWindow(xsession, 'Slides', { x: SIDE.x + 100, y: SIDE.y + 100, width: 640, height: 400 });
       await wmctrl(xsession, '-r', 'Slides', '-b', 'add,fullscreen');
       await staysInSight(xsession, id, 'full screen on the other monitor changes nothing');
@@ -139,11 +116,7 @@ test('a full-screen window on the other monitor leaves the pet where it is',
       await stepsAside(xsession, id);
       await wmctrl(xsession, '-r', 'Game', '-b', 'remove,fullscreen');
       await comesBack(xsession, id, where);
-    } finally {
-      if (pet) await closePet(xsession, pet).catch(() => {});
-      await xsession.close();
-      await home.remove();
-    }
+    });
   });
 
 // Frames the page has drawn since the counter was installed.
@@ -153,13 +126,7 @@ const framesDrawn = (pet) => pet.execute('return window.__frames');
 const bubbleText = (pet) => pet.execute("return document.querySelector('#bubble .txt').textContent");
 
 test('hidden on demand, the pet catches no click, draws nothing, speaks no line and stays hidden through full screen', async () => {
-  const xsession = await XSession.start();
-  const home = await storageHome();
-  let pet;
-  try {
-    const corner = await petInCorner(xsession, home.env);
-    pet = corner.pet;
-    const { id, where } = corner;
+  await withPet({ binary: LOOPBACK_BINARY }, async ({ xsession, pet, id, tuckedAt: where }) => {
     const desk = await openWindow(xsession, 'Desk', { x: 0, y: 0, width: SCREEN.width, height: SCREEN.height });
     await pet.execute(FRAME_COUNTER);
 
@@ -210,9 +177,5 @@ test('hidden on demand, the pet catches no click, draws nothing, speaks no line 
     // "Bring Pemi back" shows it too.
     assert.equal((await runDoor(xsession, ['reset'])).code, 0);
     await waitFor('the pet to come back', () => inSight(xsession, id));
-  } finally {
-    if (pet) await closePet(xsession, pet).catch(() => {});
-    await xsession.close();
-    await home.remove();
-  }
+  });
 });

@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { withPet } from './lib/pet-on-desktop.mjs';
 import { sleep, artifactPath } from './lib/xsession.mjs';
 import {
-  petWindowId, arrivedAt, centreOf, dragOrb, line, gently, parkPointer, INSET,
+  arrivedAt, centreOf, dragOrb, line, gently, parkPointer, INSET,
 } from './lib/pet-window.mjs';
 
 // Two monitors of different sizes, the second away from (0, 0), on Xorg's
@@ -13,14 +14,7 @@ const SIDE = { width: 1280, height: 720, x: 1920, y: 200 };
 
 test('on the second monitor the tuck, the chat size and the stroll keep to its edges; unplugged, the pet comes back',
   { skip: process.getuid?.() !== 0 && 'Xorg with the dummy driver needs root' }, async () => {
-    const xsession = await XSession.start({ monitors: [MAIN, SIDE] });
-    const home = await storageHome();
-    let pet;
-    try {
-      pet = await openPet(xsession, { env: home.env });
-      const id = await petWindowId(xsession);
-      await arrivedAt(xsession, id, { x: MAIN.width - INSET, y: MAIN.height - INSET });
-
+    await withPet({ monitors: [MAIN, SIDE], screen: MAIN }, async ({ xsession, pet, id }) => {
       // Carry the orb over to the second monitor and let go near its right edge.
       const from = centreOf(await xsession.geometry(id));
       const to = { x: SIDE.x + SIDE.width - 100, y: SIDE.y + 300 };
@@ -61,29 +55,18 @@ test('on the second monitor the tuck, the chat size and the stroll keep to its e
       // The second monitor goes away under the pet.
       await xsession.setMonitors([MAIN, null]);
       await arrivedAt(xsession, id, { x: MAIN.width - INSET, y: MAIN.height - INSET });
-    } finally {
-      if (pet) await closePet(xsession, pet).catch(() => {});
-      await xsession.close();
-      await home.remove();
-    }
+    });
   });
 
 test('a monitor plugged in or resized leaves a pinned pet where it is and tucks a tucked one at the new edge; unplugged, it comes back',
   { skip: process.getuid?.() !== 0 && 'Xorg with the dummy driver needs root' }, async () => {
     const SMALL = { width: 1280, height: 720, x: 0, y: 0 };
-    const xsession = await XSession.start({ monitors: [MAIN, null] });
-    const home = await storageHome();
-    let pet;
-    // Still for two seconds: no mover touched it.
-    const stillAt = async (id, g, what) => {
-      await sleep(2000);
-      assert.deepEqual(await xsession.geometry(id), g, what);
-    };
-    try {
-      pet = await openPet(xsession, { env: home.env });
-      const id = await petWindowId(xsession);
-      await arrivedAt(xsession, id, { x: MAIN.width - INSET, y: MAIN.height - INSET });
-
+    await withPet({ monitors: [MAIN, null], screen: MAIN }, async ({ xsession, pet, id }) => {
+      // Still for two seconds: no mover touched it.
+      const stillAt = async (id, g, what) => {
+        await sleep(2000);
+        assert.deepEqual(await xsession.geometry(id), g, what);
+      };
       // Pinned in the middle of the screen: a monitor plugged in beside it,
       // then its own monitor's resolution lowered, move it not at all.
       const from = centreOf(await xsession.geometry(id));
@@ -116,9 +99,5 @@ test('a monitor plugged in or resized leaves a pinned pet where it is and tucks 
       // xrandr moves to the origin, as the only monitor).
       await xsession.setMonitors([null, { ...SIDE, x: 0, y: 0 }]);
       await arrivedAt(xsession, id, { x: SIDE.width - INSET, y: SIDE.height - INSET });
-    } finally {
-      if (pet) await closePet(xsession, pet).catch(() => {});
-      await xsession.close();
-      await home.remove();
-    }
+    });
   });

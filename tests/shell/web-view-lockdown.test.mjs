@@ -9,7 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { TAMPERED_BINARY, freePort, sleep } from './lib/xsession.mjs';
-import { XSession, openPet, closePet, inPage, storageHome, waitFor } from './lib/pet.mjs';
+import { XSession, inPage, waitFor } from './lib/pet.mjs';
+import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
 
 const execFileP = promisify(execFile);
@@ -72,8 +73,8 @@ const listening = (port) =>
   });
 
 describe('the page inside its web view', () => {
+  let started;
   let xsession;
-  let home;
   let session;
   let outsider;
   const outsiderHits = [];
@@ -87,17 +88,14 @@ describe('the page inside its web view', () => {
     await new Promise((resolve) => outsider.listen(0, '127.0.0.1', resolve));
     outsider.unref();
     outside = `http://127.0.0.1:${outsider.address().port}`;
-    xsession = await XSession.start({ compositor: false });
-    home = await storageHome();
-    session = await openPet(xsession, { env: home.env });
+    started = await startPet({ compositor: false });
+    ({ xsession, pet: session } = started);
     // Marks this load of the page: a navigation would leave a page without it.
     await session.execute('window.__thisLoad = true;');
   });
 
   after(async () => {
-    if (session) await closePet(xsession, session);
-    await xsession?.close();
-    await home?.remove();
+    await started?.close();
     outsider?.closeAllConnections();
     await new Promise((resolve) => (outsider ? outsider.close(resolve) : resolve()));
   });
@@ -274,31 +272,25 @@ test('the web process runs in its sandbox, where this system can make one', asyn
     t.skip('bubblewrap cannot make its namespaces here: the shell runs the web process unsandboxed');
     return;
   }
-  const xsession = await XSession.start({ compositor: false });
-  const home = await storageHome();
   const secrets = await mkdtemp(path.join(os.tmpdir(), 'pemi-secret-'));
-  let session;
+  const secret = path.join(secrets, 'diary.txt');
+  await writeFile(secret, 'not for the page');
   try {
-    const secret = path.join(secrets, 'diary.txt');
-    await writeFile(secret, 'not for the page');
-    session = await openPet(xsession, { env: home.env });
-    const [id] = await xsession.windowsNamed('Pemi');
-    const pet = Number((await xsession.properties(id, '_NET_WM_PID')).match(/= (\d+)/)[1]);
-    const web = await webProcessesOf(pet);
-    assert.ok(web.length > 0, 'the pet has a web process');
-    const namespace = (pid, kind) => readlink(`/proc/${pid}/ns/${kind}`);
-    for (const pid of web) {
-      for (const kind of ['mnt', 'net', 'pid'])
-        assert.notEqual(await namespace(pid, kind), await namespace(pet, kind), `a ${kind} namespace of its own`);
-      assert.equal(existsSync(`/proc/${pid}/root${secret}`), false, "the user's files are out of sight");
-    }
-    assert.equal(existsSync(`/proc/${pet}/root${secret}`), true);
-    // And the page still works there.
-    assert.equal(await session.execute("return typeof window.Pemi + ' ' + document.documentElement.className;"), 'object pet');
+    await withPet({ compositor: false }, async ({ xsession, pet: session, id }) => {
+      const pet = Number((await xsession.properties(id, '_NET_WM_PID')).match(/= (\d+)/)[1]);
+      const web = await webProcessesOf(pet);
+      assert.ok(web.length > 0, 'the pet has a web process');
+      const namespace = (pid, kind) => readlink(`/proc/${pid}/ns/${kind}`);
+      for (const pid of web) {
+        for (const kind of ['mnt', 'net', 'pid'])
+          assert.notEqual(await namespace(pid, kind), await namespace(pet, kind), `a ${kind} namespace of its own`);
+        assert.equal(existsSync(`/proc/${pid}/root${secret}`), false, "the user's files are out of sight");
+      }
+      assert.equal(existsSync(`/proc/${pet}/root${secret}`), true);
+      // And the page still works there.
+      assert.equal(await session.execute("return typeof window.Pemi + ' ' + document.documentElement.className;"), 'object pet');
+    });
   } finally {
-    if (session) await closePet(xsession, session);
-    await xsession.close();
-    await home.remove();
     await rm(secrets, { recursive: true, force: true });
   }
 });

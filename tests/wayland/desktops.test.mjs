@@ -2,7 +2,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startRig } from './lib/rigs.mjs';
 import {
-  startPetOn, stopPet, pageModel, orbShown, dragOrb, elementOnScreen, writeTable, TABLE_FILE,
+  startPetOn, closePet, pageModel, orbShown, dragOrb, elementOnScreen, writeTable, TABLE_FILE,
   sleep, waitFor, centreOf, restingGeometry, sameColour, BELOW_RGB,
 } from './lib/pet-on-rig.mjs';
 import { runDoor } from '../shell/lib/door.mjs';
@@ -252,7 +252,7 @@ const FEATURES = [
       let g = await resting(ctx);
       const from = centreOf(g);
       const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
-      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      await dragOrb(rig, ctx.id, gently(line(to.x - from.x, to.y - from.y, 16)), { from: g, stepMs: 40, wait: false });
       g = await resting(ctx);
       const dropped = centreOf(g);
       assert.ok(near(dropped.x, to.x, 4) && near(dropped.y, to.y, 4), `carried to ${JSON.stringify(to)}: ${JSON.stringify(dropped)}`);
@@ -265,7 +265,7 @@ const FEATURES = [
       const { rig, row, pet } = ctx;
       let g = await resting(ctx);
       const fling = row.throwPath ?? { dx: -300, steps: 5, stepMs: 12 };
-      await dragOrb(rig, g, line(fling.dx, 0, fling.steps), { stepMs: fling.stepMs });
+      await dragOrb(rig, ctx.id, line(fling.dx, 0, fling.steps), { from: g, stepMs: fling.stepMs, wait: false });
       await sleep(500);
       g = await resting(ctx, { quietMs: 600 });
       if (row.layer) await orbShown(rig, centreOf(g));
@@ -296,7 +296,7 @@ const FEATURES = [
       let g = await resting(ctx);
       const from = centreOf(g);
       const to = { x: SCREEN.width / 2, y: SCREEN.height / 2 };
-      await dragOrb(rig, g, gently(line(to.x - from.x, to.y - from.y, 16)), { stepMs: 40 });
+      await dragOrb(rig, ctx.id, gently(line(to.x - from.x, to.y - from.y, 16)), { from: g, stepMs: 40, wait: false });
       g = await resting(ctx);
       const c = centreOf(g);
       await rig.pointerTo(c.x + 10, c.y + 10);
@@ -355,7 +355,7 @@ for (const r of ROWS) {
     });
 
     after(async () => {
-      if (ctx.pet) await stopPet(ctx.rig, ctx.pet).catch(() => {});
+      if (ctx.pet) await closePet(ctx.rig, ctx.pet).catch(() => {});
       await ctx.rig?.close();
       await ctx.home?.remove();
     });

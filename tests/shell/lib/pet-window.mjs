@@ -1,8 +1,8 @@
 // Driving the pet's window from outside, as a user's mouse would: find it,
-// wait until it rests, drag and click it with xdotool.
+// wait until it rests, drag it. The desktop is an XSession (xdotool) or a
+// Wayland rig (its compositor's own pointer).
 
-import { sleep, waitFor, XSession } from './xsession.mjs';
-import { openPet, closePet, storageHome } from './pet.mjs';
+import { sleep, waitFor } from './xsession.mjs';
 
 export async function petWindowId(xsession) {
   return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
@@ -24,21 +24,22 @@ export async function restingGeometry(xsession, id, { quietMs = 400, limitMs = 3
 export const centreOf = (g) => ({ x: g.x + g.width / 2, y: g.y + g.height / 2 });
 
 // Presses on the orb's centre, moves the pointer through `path` (points
-// relative to the press, physical pixels) with `stepMs` between moves — one
-// xdotool run, so the pace is the one asked for even on a busy machine — and
+// relative to the press, physical pixels) with `stepMs` between moves and
 // reports the window's geometry once it has caught up, just before the
-// release (`wait: false` releases at once; `release: false` keeps the button down).
-export async function dragOrb(xsession, id, path, { stepMs = 25, settleMs = 300, wait = true, release = true } = {}) {
-  const start = centreOf(await xsession.geometry(id));
-  await xsession.pointerTo(start.x, start.y);
+// release (`wait: false` releases at once; `release: false` keeps the button
+// down). Works on any desktop with pointerTo, pointerAlong, mouseDown and
+// mouseUp; `from` is the window's geometry where `id` has none (a pet on a
+// layer surface), and such a drag cannot wait.
+export async function dragOrb(desktop, id, path, { from, stepMs = 25, settleMs = 400, wait = true, release = true } = {}) {
+  const start = centreOf(from ?? (await desktop.geometry(id)));
+  // Onto the orb from beside it: the pointer arrives, as a hand's would.
+  await desktop.pointerTo(start.x + 8, start.y);
+  await desktop.pointerTo(start.x, start.y);
   await sleep(settleMs); // the watcher makes the orb clickable under the pointer
-  await xsession.xdotool('mousedown', 1);
-  const moves = path.flatMap((p) => [
-    'mousemove', Math.max(0, Math.round(start.x + p.x)), Math.max(0, Math.round(start.y + p.y)), 'sleep', stepMs / 1000,
-  ]);
-  await xsession.xdotool(...moves);
-  const beforeRelease = wait ? await restingGeometry(xsession, id, { quietMs: 300 }) : null;
-  if (release) await xsession.xdotool('mouseup', 1);
+  await desktop.mouseDown();
+  await desktop.pointerAlong(path.map((p) => ({ x: start.x + p.x, y: start.y + p.y })), stepMs);
+  const beforeRelease = wait ? await restingGeometry(desktop, id, { quietMs: 300 }) : null;
+  if (release) await desktop.mouseUp();
   return beforeRelease;
 }
 
@@ -79,28 +80,3 @@ export async function parkPointer(xsession) {
 // centre lies (CSS pixels).
 export const SCREEN = { width: 1280, height: 800 };
 export const INSET = 44;
-
-// Starts the pet and waits until its boot has tucked it into the
-// bottom-right corner (every start ends there, whatever was stored).
-export async function withPet(options, body) {
-  const screen = options.screen ?? SCREEN;
-  const scale = Number(options.env?.GDK_SCALE ?? 1);
-  const xsession = await XSession.start(screen);
-  const home = options.home ?? (await storageHome());
-  let pet;
-  try {
-    pet = await openPet(xsession, { env: { ...home.env, ...options.env } });
-    const id = await petWindowId(xsession);
-    await arrivedAt(xsession, id, { x: screen.width - INSET * scale, y: screen.height - INSET * scale });
-    // Every line Pemi says, in order.
-    await pet.execute(`window.__said = [];
-      new MutationObserver(() => window.__said.push(document.querySelector('#bubble .txt').textContent))
-        .observe(document.querySelector('#bubble .txt'), { childList: true, characterData: true, subtree: true });`);
-    await body({ xsession, pet, id, home });
-  } finally {
-    if (pet) await closePet(xsession, pet).catch(() => {});
-    await xsession.close();
-    if (!options.home) await home.remove();
-  }
-}
-

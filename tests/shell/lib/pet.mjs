@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { XSession, PET_BINARY, waitFor } from './xsession.mjs';
 import { PetSession } from './webdriver.mjs';
+import { childrenOf, anyRunning } from './processes.mjs';
 
 export async function storageHome() {
   const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
@@ -22,12 +23,24 @@ export async function openPet(xsession, { binary = PET_BINARY, env = {}, args = 
   return session;
 }
 
-// Ends the session and waits until the pet has quit: its window is gone and
-// it has given up its name on the bus, so the next start runs a pet of its own.
+// Ends the session and waits until the pet has quit: its window is gone, it
+// has given up its name on the bus, so the next start runs a pet of its own,
+// and its processes have ended. The page's storage is written as they end:
+// a desktop torn down before then can lose what the page stored last.
 export async function closePet(xsession, session) {
+  const processes = await childrenOf(session.driverPid);
   await session.close();
   await waitFor('the pet to quit', async () => (await xsession.windowsNamed('Pemi')).length === 0);
   await waitFor('the pet to leave the bus', async () => !(await xsession.busNames()).some((name) => name.endsWith('.pemi-pet')));
+  await waitFor("the pet's processes to end", async () => !(await anyRunning(processes)));
+}
+
+// Keeps every line Pemi says, in order, in the page's window.__said.
+export async function recordSaid(session) {
+  await session.execute(`window.__said = [];
+    const txt = document.querySelector('#bubble .txt');
+    new MutationObserver(() => window.__said.push(txt.textContent))
+      .observe(txt, { childList: true, characterData: true, subtree: true });`);
 }
 
 // Runs `body` (async, may await) in the page and returns its value; a throw

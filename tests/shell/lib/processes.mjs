@@ -21,8 +21,9 @@ async function processTable() {
   return rows;
 }
 
-// The web processes below `root` (inside their sandbox, still its descendants).
-export async function webProcessesOf(root) {
+// Every process below `root`, however deep (a web process inside its sandbox
+// is still a descendant), as { pid, comm }.
+async function descendantsOf(root) {
   const rows = await processTable();
   const family = new Set([root]);
   for (let grew = true; grew;) {
@@ -34,5 +35,21 @@ export async function webProcessesOf(root) {
       }
     }
   }
-  return rows.filter((row) => family.has(row.pid) && row.comm.startsWith('WebKitWebProces')).map((row) => row.pid);
+  return rows.filter((row) => row.pid !== root && family.has(row.pid));
+}
+
+// The web processes below `root`.
+export async function webProcessesOf(root) {
+  return (await descendantsOf(root)).filter((row) => row.comm.startsWith('WebKitWebProces')).map((row) => row.pid);
+}
+
+// The pids of every process below `root`.
+export async function childrenOf(root) {
+  return (await descendantsOf(root)).map((row) => row.pid);
+}
+
+// Whether any of `pids` still runs (a zombie has ended).
+export async function anyRunning(pids) {
+  const running = new Set((await processTable()).map((row) => row.pid));
+  return pids.some((pid) => running.has(pid));
 }

@@ -7,9 +7,13 @@ export class PetSession {
   #base;
   #id;
 
-  constructor(base, id) {
+  // The driver's process id: the app it starts, and the app's own processes, run below it.
+  driverPid;
+
+  constructor(base, id, driverPid) {
     this.#base = base;
     this.#id = id;
+    this.driverPid = driverPid;
   }
 
   // xsession: the XSession the app runs in; env: extra environment for the
@@ -18,13 +22,13 @@ export class PetSession {
     const port = await freePort();
     // The driver's environment is the app's: storage goes to throwaway homes.
     const homes = await xsession.privateHomes();
-    xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: { ...homes, ...env } });
+    const driver = xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: { ...homes, ...env } });
     const base = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', () => fetch(`${base}/status`).then((r) => r.ok));
     const created = await request(base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
     });
-    return new PetSession(base, created.sessionId);
+    return new PetSession(base, created.sessionId, driver.pid);
   }
 
   // Runs `script` (a function body) in the page and returns its value.

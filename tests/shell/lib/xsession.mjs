@@ -294,6 +294,22 @@ export class XSession {
     await this.xdotool('mousemove', '--sync', Math.round(x), Math.round(y));
   }
 
+  // Moves the pointer through `points` with `stepMs` between moves: one
+  // xdotool run, so the pace is the one asked for even on a busy machine.
+  async pointerAlong(points, stepMs) {
+    await this.xdotool(...points.flatMap((p) => [
+      'mousemove', Math.max(0, Math.round(p.x)), Math.max(0, Math.round(p.y)), 'sleep', stepMs / 1000,
+    ]));
+  }
+
+  async mouseDown() {
+    await this.xdotool('mousedown', 1);
+  }
+
+  async mouseUp() {
+    await this.xdotool('mouseup', 1);
+  }
+
   async clickAt(x, y, settleMs) {
     await this.pointerTo(x, y);
     if (settleMs) await sleep(settleMs);

@@ -64,6 +64,9 @@ export class WaylandDesktop extends XSession {
   #extraEnv = {};
   #runtimeDir = null;
   #ownDirs = [];
+  // The rig's mouse, injected at the compositor: moveTo(x, y) in screen
+  // coordinates, button(pressed), close(). Its boot() sets it.
+  pointer = null;
 
   constructor(name, size) {
     super(null, size);
@@ -175,6 +178,25 @@ export class WaylandDesktop extends XSession {
   // start-up view still up): a rig closes it the way a user would.
   async towardsDesktop() {}
 
+  async pointerTo(x, y) {
+    await this.pointer.moveTo(x, y);
+  }
+
+  async pointerAlong(points, stepMs) {
+    for (const p of points) {
+      await this.pointerTo(p.x, p.y);
+      await sleep(stepMs);
+    }
+  }
+
+  async mouseDown() {
+    await this.pointer.button(true);
+  }
+
+  async mouseUp() {
+    await this.pointer.button(false);
+  }
+
   async clickAt(x, y, settleMs = 0) {
     await this.pointerTo(x, y);
     if (settleMs) await sleep(settleMs);
@@ -183,6 +205,9 @@ export class WaylandDesktop extends XSession {
   }
 
   async close() {
+    this.pointer?.close();
+    this.pointer = null;
+    await sleep(0);
     await super.close();
     for (const dir of this.#ownDirs) await rm(dir, { recursive: true, force: true, maxRetries: 5 });
     this.#ownDirs = [];

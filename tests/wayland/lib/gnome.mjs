@@ -63,7 +63,6 @@ export class GnomeRig extends WaylandDesktop {
       limitMs: 30000, everyMs: 500,
     });
     await this.#startInput();
-
   }
 
   // The session mode pemi-tests (gnome-data/) keeps GNOME from opening its
@@ -95,6 +94,12 @@ export class GnomeRig extends WaylandDesktop {
     });
     const ready = await this.#answer();
     if (ready !== 'ready') throw new Error(`mutter-input: ${ready}`);
+    // It stops with the rig's other children.
+    this.pointer = {
+      moveTo: (x, y) => this.#command(`move ${Math.round(x)} ${Math.round(y)}`),
+      button: (pressed) => this.#command(pressed ? 'press' : 'release'),
+      close: () => {},
+    };
   }
 
   #answer() {
@@ -112,18 +117,6 @@ export class GnomeRig extends WaylandDesktop {
     this.#input.stdin.write(`${line}\n`);
     const answer = await this.#answer();
     if (answer !== 'ok') throw new Error(`mutter-input ${line}: ${answer}`);
-  }
-
-  async pointerTo(x, y) {
-    await this.#command(`move ${Math.round(x)} ${Math.round(y)}`);
-  }
-
-  async mouseDown() {
-    await this.#command('press');
-  }
-
-  async mouseUp() {
-    await this.#command('release');
   }
 
   async type(text) {

@@ -11,7 +11,6 @@ import { WaylandDesktop, waitFor } from './desktop.mjs';
 import { FakeInput } from './fake-input.mjs';
 
 export class KwinRig extends WaylandDesktop {
-  #pointer = null;
 
   static RIG_NAME = 'kwin';
 
@@ -38,19 +37,7 @@ export class KwinRig extends WaylandDesktop {
     await waitFor('the X display to let clients in', () => this.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).then(() => true), {
       limitMs: 20000, everyMs: 200,
     });
-    this.#pointer = await FakeInput.connect(this.waylandSocket);
-  }
-
-  async pointerTo(x, y) {
-    await this.#pointer.moveTo(x, y);
-  }
-
-  async mouseDown() {
-    await this.#pointer.button(true);
-  }
-
-  async mouseUp() {
-    await this.#pointer.button(false);
+    this.pointer = await FakeInput.connect(this.waylandSocket);
   }
 
   async type() {
@@ -65,11 +52,5 @@ export class KwinRig extends WaylandDesktop {
 
   async windows() {
     return [];
-  }
-
-  async close() {
-    this.#pointer?.close();
-    this.#pointer = null;
-    await super.close();
   }
 }

@@ -4,12 +4,12 @@
 
 import { writeFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { openPet, storageHome } from '../../shell/lib/pet.mjs';
+import { openPet, closePet, recordSaid, storageHome } from '../../shell/lib/pet.mjs';
 import { LOOPBACK_BINARY, ARTIFACTS_DIR, sleep, waitFor } from '../../shell/lib/xsession.mjs';
-import { petWindowId, restingGeometry, centreOf } from '../../shell/lib/pet-window.mjs';
+import { petWindowId, restingGeometry, centreOf, dragOrb } from '../../shell/lib/pet-window.mjs';
 import { BELOW_RGB, sameColour } from './desktop.mjs';
 
-export { sleep, waitFor, centreOf, restingGeometry, sameColour, BELOW_RGB };
+export { sleep, waitFor, centreOf, restingGeometry, dragOrb, closePet, sameColour, BELOW_RGB };
 
 // Starts the pet (the test build, with its page's debug view) on `rig` with
 // `args` (e.g. the backend to use) and waits until its orb shows on screen.
@@ -25,17 +25,8 @@ export async function startPetOn(rig, { args = [], layer = false } = {}) {
   const pet = await openPet(rig, { binary: LOOPBACK_BINARY, env: { ...home.env, ...display }, args });
   await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
   const id = layer ? null : await petWindowId(rig);
-  // Every line Pemi says, in order.
-  await pet.execute(`window.__said = [];
-    new MutationObserver(() => window.__said.push(document.querySelector('#bubble .txt').textContent))
-      .observe(document.querySelector('#bubble .txt'), { childList: true, characterData: true, subtree: true });`);
+  await recordSaid(pet);
   return { pet, id, home };
-}
-
-// Ends the pet and waits until it has left the session bus.
-export async function stopPet(rig, pet) {
-  await pet.close();
-  await waitFor('the pet to leave the bus', async () => !(await rig.busNames()).some((n) => n.endsWith('.pemi-pet')));
 }
 
 // The page's model of its window: { x, y, w, h } in physical pixels.
@@ -50,21 +41,6 @@ export async function orbShown(rig, centre) {
     const pixels = await rig.pixels();
     return !sameColour(pixels.at(Math.round(centre.x), Math.round(centre.y)), BELOW_RGB) && pixels;
   }, { limitMs: 30000, everyMs: 500 });
-}
-
-// Presses on the orb's centre, moves through `path` (points relative to the
-// press) `stepMs` apart and lets go.
-export async function dragOrb(rig, g, pathPoints, { stepMs = 25, settleMs = 400 } = {}) {
-  const start = centreOf(g);
-  await rig.pointerTo(start.x + 8, start.y);
-  await rig.pointerTo(start.x, start.y);
-  await sleep(settleMs); // the watcher makes the orb catch the pointer
-  await rig.mouseDown();
-  for (const p of pathPoints) {
-    await rig.pointerTo(start.x + p.x, start.y + p.y);
-    await sleep(stepMs);
-  }
-  await rig.mouseUp();
 }
 
 // Where the element with `elementId` is on screen, given the window's geometry.

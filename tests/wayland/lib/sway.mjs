@@ -8,7 +8,7 @@ import { execFile } from 'node:child_process';
 import { writeFile, chown, chmod } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { WaylandDesktop, asUser, sleep, waitFor } from './desktop.mjs';
+import { WaylandDesktop, asUser, waitFor } from './desktop.mjs';
 import { VirtualPointer } from './virtual-pointer.mjs';
 
 const execFileP = promisify(execFile);
@@ -25,7 +25,6 @@ async function ensureUser() {
 }
 
 export class SwayRig extends WaylandDesktop {
-  #pointer = null;
   #ipc = null;
 
   static RIG_NAME = 'sway';
@@ -74,23 +73,11 @@ export class SwayRig extends WaylandDesktop {
       await this.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
       return true;
     }, { limitMs: 20000, everyMs: 200 });
-    this.#pointer = await VirtualPointer.connect(socket, this.size);
+    this.pointer = await VirtualPointer.connect(socket, this.size);
   }
 
   async swaymsg(...args) {
     return (await execFileP('swaymsg', ['--socket', this.#ipc, ...args])).stdout;
-  }
-
-  async pointerTo(x, y) {
-    await this.#pointer.moveTo(x, y);
-  }
-
-  async mouseDown() {
-    await this.#pointer.button(true);
-  }
-
-  async mouseUp() {
-    await this.#pointer.button(false);
   }
 
   // Types `text` into whatever has the keyboard focus.
@@ -118,12 +105,5 @@ export class SwayRig extends WaylandDesktop {
     };
     walk(tree, false);
     return found;
-  }
-
-  async close() {
-    this.#pointer?.close();
-    this.#pointer = null;
-    await sleep(0);
-    await super.close();
   }
 }
