@@ -155,6 +155,26 @@ describe('pasting into the chat in the real shell', () => {
     }
   });
 
+  test('a page script that asks for the clipboard image with no paste key pressed is refused; after Ctrl+V it is served', async () => {
+    const jpeg = path.join(files, 'private.jpg');
+    await xsession.run('convert', ['-size', '64x64', 'xc:#2a6', jpeg]);
+    const { owner } = await offerClipboard(xsession, [`image/jpeg=${jpeg}`]);
+    const askShell = () => session.execute(
+      "return window.__PEMI_INTERNALS__.call('window.clipboard_image', {}).then((url) => url ? 'served' : 'none', (error) => String(error.message ?? error))",
+    );
+    try {
+      // Past the second in which the last test's paste key lets the clipboard be read.
+      await sleep(1500);
+      assert.equal(await askShell(), 'the clipboard is read only for a paste in Pemi');
+      service.chat.reset();
+      await pasteIntoField();
+      const request = await waitFor('the pasted image to go out', () => service.chat.requests[0]);
+      assert.match(request.body.image, /^data:image\/jpeg;base64,/);
+    } finally {
+      owner.kill();
+    }
+  });
+
   test('an icon or a picture declaring 20000 × 20000 offered as PNG is refused, and the pet does not grow', async () => {
     const ico = path.join(files, 'icon.ico');
     await xsession.run('convert', ['-size', '32x32', 'xc:#2a6', `ico:${ico}`]);

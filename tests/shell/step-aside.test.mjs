@@ -8,9 +8,13 @@ import { withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
 import { centreOf, SCREEN } from './lib/pet-window.mjs';
+import { petProcessOf, voluntarySwitches } from './lib/processes.mjs';
 
 // An ordinary window: says "ready" once mapped, "pressed X Y" for each press.
 const PLAIN_WINDOW = path.join(REPO_DIR, 'tests', 'fixtures', 'plain-window.py');
+// Names a window as the active one on the root, as some window managers leave
+// it after minimising it.
+const SET_ACTIVE_WINDOW = path.join(REPO_DIR, 'tests', 'fixtures', 'set-active-window.py');
 // A limit for the wait, not a measure of speed: the pet reacts to the property
 // change itself (no polling), well inside half a second on an idle machine,
 // but a loaded two-core CI machine must not turn that into a failure.
@@ -98,6 +102,19 @@ test('a full-screen window on the pet\'s monitor sends it aside until it leaves 
   });
 });
 
+test('a full-screen window minimised, though still named the active window, does not keep the pet aside', async () => {
+  await withPet({ binary: LOOPBACK_BINARY }, async ({ xsession, id, tuckedAt: where }) => {
+    const film = await openWindow(xsession, 'Film', { x: 100, y: 100, width: 640, height: 400 });
+    await wmctrl(xsession, '-r', 'Film', '-b', 'add,fullscreen');
+    await stepsAside(xsession, id);
+    await xsession.xdotool('windowminimize', String(film.id));
+    await xsession.run('/usr/bin/python3', [SET_ACTIVE_WINDOW, String(film.id)]);
+    await comesBack(xsession, id, where);
+    await staysInSight(xsession, id, 'a minimised full-screen window hides nothing');
+    film.child.kill('SIGTERM');
+  });
+});
+
 // Two monitors on Xorg's dummy driver, as the two-monitor tests lay them out.
 const MAIN = { width: 1920, height: 1080, x: 0, y: 0 };
 const SIDE = { width: 1280, height: 720, x: 1920, y: 200 };
@@ -140,8 +157,11 @@ test('hidden on demand, the pet catches no click, draws nothing, speaks no line 
         throw new Error(`${error.message}; the window under it said ${JSON.stringify(desk.said)}`);
       });
     const before = await framesDrawn(pet);
+    const petPid = await petProcessOf(pet.driverPid);
+    const watcherAsleep = await voluntarySwitches(petPid, 'pemi-watcher');
     await sleep(NO_CHANGE_MS);
     assert.equal(await framesDrawn(pet), before, 'no frame is drawn while hidden');
+    assert.equal(await voluntarySwitches(petPid, 'pemi-watcher'), watcherAsleep, 'the click-through watcher sleeps while hidden');
 
     // Full screen comes and goes: still hidden.
     await wmctrl(xsession, '-r', 'Desk', '-b', 'add,fullscreen');
@@ -164,6 +184,8 @@ test('hidden on demand, the pet catches no click, draws nothing, speaks no line 
     assert.deepEqual(await runDoor(xsession, ['show']), { code: 0, stdout: '', stderr: '' });
     await comesBack(xsession, id, where);
     await waitFor('frames again', async () => (await framesDrawn(pet)) > before);
+    const watcherAwake = await voluntarySwitches(petPid, 'pemi-watcher');
+    await waitFor('the watcher to run again', async () => (await voluntarySwitches(petPid, 'pemi-watcher')) > watcherAwake);
     assert.equal(await bubbleText(pet), said, 'nothing said while hidden shows up later');
     assert.equal(JSON.parse((await runDoor(xsession, ['look'])).stdout).hidden, false);
 

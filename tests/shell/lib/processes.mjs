@@ -53,3 +53,21 @@ export async function anyRunning(pids) {
   const running = new Set((await processTable()).map((row) => row.pid));
   return pids.some((pid) => running.has(pid));
 }
+
+// The pet's own process below a WebDriver session's driver.
+export async function petProcessOf(driverPid) {
+  const pet = (await descendantsOf(driverPid)).find((row) => row.comm.startsWith('pemi-pet'));
+  return pet?.pid ?? null;
+}
+
+// How often a thread of `pid` named `name` has gone to sleep of its own
+// accord: it stays put while the thread sleeps.
+export async function voluntarySwitches(pid, name) {
+  for (const tid of await readdir(`/proc/${pid}/task`)) {
+    const comm = (await readFile(`/proc/${pid}/task/${tid}/comm`, 'utf8').catch(() => '')).trim();
+    if (comm !== name) continue;
+    const status = await readFile(`/proc/${pid}/task/${tid}/status`, 'utf8');
+    return Number(status.match(/^voluntary_ctxt_switches:\s+(\d+)/m)[1]);
+  }
+  throw new Error(`no thread ${name} in ${pid}`);
+}

@@ -16,11 +16,11 @@ export { sleep, waitFor, centreOf, restingGeometry, dragOrb, closePet, sameColou
 // A pet on a layer surface has no X window: its `id` is null.
 export async function startPetOn(rig, { args = [], layer = false } = {}) {
   const home = await storageHome();
-  // As a desktop session names its display: relative to the runtime
-  // directory. WebKit's web-process sandbox looks for the socket there and
-  // does not start with an absolute WAYLAND_DISPLAY.
+  // The display by its absolute path, as some sessions name it: the pet
+  // hands WebKit's web-process sandbox, which looks for the socket in the
+  // runtime directory, its name there.
   const display = layer && rig.waylandSocket
-    ? { XDG_RUNTIME_DIR: path.dirname(rig.waylandSocket), WAYLAND_DISPLAY: path.basename(rig.waylandSocket) }
+    ? { XDG_RUNTIME_DIR: path.dirname(rig.waylandSocket), WAYLAND_DISPLAY: rig.waylandSocket }
     : {};
   const pet = await openPet(rig, { binary: LOOPBACK_BINARY, env: { ...home.env, ...display }, args });
   await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));

@@ -54,7 +54,13 @@ void follow_the_desktop(BackendState& backend) {
     backend.step_aside.emplace(
         backend.window, *backend.pet_window, backend.context.window.focus,
         StepAside::Hooks{
-            .changed = [&backend] { tell_page_desktop_state(backend); },
+            .changed =
+                [&backend] {
+                    // The watcher waits while the window is off the screen.
+                    backend.app_handle->shown(backend.step_aside->hidden_now() ==
+                                              core::HiddenBecause::none);
+                    tell_page_desktop_state(backend);
+                },
             // The page's model of its window is refreshed; a
             // tucked pet tucks again.
             .back = [&backend] { send_page_event(backend.view, "pemi:shown"); },
