@@ -222,74 +222,66 @@ test('a page whose web process dies is loaded again; meanwhile every click passe
   }
 });
 
-test('a request in flight when its page dies is carried out by the new page', async () => {
+// A pet of the test's own (not WebDriver's: a web process killed under a
+// driver ends its session) on a desktop of its own, its page answering; `body`
+// gets both, and the desktop goes afterwards.
+async function withAnsweringPet(body) {
   const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
   try {
     const pet = xsession.spawn(LOOPBACK_BINARY, [], { env: await xsession.privateHomes(), stdio: ['ignore', 'ignore', 'ignore'] });
     await petWindowId(xsession);
     assert.equal((await runDoor(xsession, ['look'])).code, 0);
-    // A stopped page takes the call and never answers; then it dies.
-    const pids = await webProcessesOf(pet.pid);
-    assert.ok(pids.length > 0, 'the page has a web process');
-    for (const pid of pids) process.kill(pid, 'SIGSTOP');
-    const look = runDoor(xsession, ['look']);
-    await sleep(SETTLE_MS);
-    for (const pid of pids) process.kill(pid, 'SIGKILL');
-    const answered = await look;
-    assert.equal(answered.code, 0, answered.stderr);
-    assert.ok(JSON.parse(answered.stdout).skin, 'the look of the new page');
-    pet.kill('SIGTERM');
+    await body(xsession, pet);
   } finally {
     await xsession.close();
   }
-});
+}
 
-test('a page that stops answering is ended after a while and the request is carried out by the new page', async () => {
-  const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
+const isRunning = (pid) => {
   try {
-    const pet = xsession.spawn(LOOPBACK_BINARY, [], { env: await xsession.privateHomes(), stdio: ['ignore', 'ignore', 'ignore'] });
-    await petWindowId(xsession);
-    assert.equal((await runDoor(xsession, ['look'])).code, 0);
-    const pids = await webProcessesOf(pet.pid);
-    assert.ok(pids.length > 0, 'the page has a web process');
-    // Frozen, as a page stuck in a loop or a driver would be.
-    for (const pid of pids) process.kill(pid, 'SIGSTOP');
-    const answered = await runDoor(xsession, ['look']);
-    assert.equal(answered.code, 0, answered.stderr);
-    assert.ok(JSON.parse(answered.stdout).skin, 'the look of the new page');
-    const alive = pids.filter((pid) => {
-      try {
-        process.kill(pid, 0);
-        return true;
-      } catch {
-        return false;
-      }
-    });
-    assert.deepEqual(alive, [], 'the frozen page process was ended');
-    pet.kill('SIGTERM');
-  } finally {
-    await xsession.close();
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
   }
-});
+};
 
-test('requests waiting for a page when the pet quits fail with "Pemi is ending"', async () => {
-  const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
-  try {
-    const pet = xsession.spawn(LOOPBACK_BINARY, [], { env: await xsession.privateHomes(), stdio: ['ignore', 'ignore', 'ignore'] });
-    await petWindowId(xsession);
-    assert.equal((await runDoor(xsession, ['look'])).code, 0);
-    await killPage(pet.pid);
-    const look = runDoor(xsession, ['look']);
-    await sleep(150);
-    const quit = await runDoor(xsession, ['quit']);
-    assert.equal(quit.code, 0, quit.stderr);
-    const waited = await look;
-    assert.equal(waited.code, 1, waited.stdout);
-    assert.match(waited.stderr, /^pemi-pet: Pemi is ending\n$/);
-  } finally {
-    await xsession.close();
-  }
-});
+test('a request in flight when its page dies is carried out by the new page', () => withAnsweringPet(async (xsession, pet) => {
+  // A stopped page takes the call and never answers; then it dies.
+  const pids = await webProcessesOf(pet.pid);
+  assert.ok(pids.length > 0, 'the page has a web process');
+  for (const pid of pids) process.kill(pid, 'SIGSTOP');
+  const look = runDoor(xsession, ['look']);
+  await sleep(SETTLE_MS);
+  for (const pid of pids) process.kill(pid, 'SIGKILL');
+  const answered = await look;
+  assert.equal(answered.code, 0, answered.stderr);
+  assert.ok(JSON.parse(answered.stdout).skin, 'the look of the new page');
+  pet.kill('SIGTERM');
+}));
+
+test('a page that stops answering is ended after a while and the request is carried out by the new page', () => withAnsweringPet(async (xsession, pet) => {
+  const pids = await webProcessesOf(pet.pid);
+  assert.ok(pids.length > 0, 'the page has a web process');
+  // Frozen, as a page stuck in a loop or a driver would be.
+  for (const pid of pids) process.kill(pid, 'SIGSTOP');
+  const answered = await runDoor(xsession, ['look']);
+  assert.equal(answered.code, 0, answered.stderr);
+  assert.ok(JSON.parse(answered.stdout).skin, 'the look of the new page');
+  assert.deepEqual(pids.filter(isRunning), [], 'the frozen page process was ended');
+  pet.kill('SIGTERM');
+}));
+
+test('requests waiting for a page when the pet quits fail with "Pemi is ending"', () => withAnsweringPet(async (xsession, pet) => {
+  await killPage(pet.pid);
+  const look = runDoor(xsession, ['look']);
+  await sleep(150);
+  const quit = await runDoor(xsession, ['quit']);
+  assert.equal(quit.code, 0, quit.stderr);
+  const waited = await look;
+  assert.equal(waited.code, 1, waited.stdout);
+  assert.match(waited.stderr, /^pemi-pet: Pemi is ending\n$/);
+}));
 
 test('a page that keeps dying ends the pet with a message and a failure status', async () => {
   const xsession = await XSession.start({ width: 1280, height: 800, compositor: false });
