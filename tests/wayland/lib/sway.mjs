@@ -42,7 +42,7 @@ export class SwayRig extends WaylandDesktop {
     await chmod(config, 0o644);
     await chown(config, uid, gid);
     const since = Date.now();
-    const [command, args] = asUser(RIG_USER, 'sway', ['--config', config]);
+    const [command, args] = asUser(this.root ? { uid, gid } : RIG_USER, 'sway', ['--config', config]);
     const sway = this.spawn(command, args, {
       env: {
         HOME: `/home/${RIG_USER}`,
