@@ -91,6 +91,8 @@ chroot "$building" env DEBIAN_FRONTEND=noninteractive \
 chroot "$building" apt-get clean
 unmountAll "$building"
 
+# mktemp made it 700: the rig's own user must reach / inside it.
+chmod 755 "$building"
 chmod 1777 "$building/tmp"
 mkdir -p "$building/tmp/.X11-unix"
 chmod 1777 "$building/tmp/.X11-unix"

@@ -27,5 +27,5 @@ exec unshare --mount --propagation private -- /bin/sh -c '
     mkdir -p "$root$dir"
     mount --bind "$dir" "$root$dir"
   done
-  exec chroot "$root" "$@"
+  exec /usr/sbin/chroot "$root" "$@"
 ' in-root "$root" "$binds" "$@"

@@ -80,6 +80,29 @@ export class SwayRig extends WaylandDesktop {
     return (await execFileP('swaymsg', ['--socket', this.#ipc, ...args])).stdout;
   }
 
+  // The names of sway's outputs, in its order.
+  async outputs() {
+    return JSON.parse(await this.swaymsg('-t', 'get_outputs')).map((o) => o.name);
+  }
+
+  // Plugs in another headless output (1920 × 1080, right of the others) and
+  // returns its name (HEADLESS-2, -3 ...).
+  async addOutput() {
+    const before = await this.outputs();
+    await this.swaymsg('create_output');
+    return waitFor('the new output', async () => (await this.outputs()).find((name) => !before.includes(name)), { limitMs: 5000 });
+  }
+
+  // Unplugs output `name`: it is destroyed, as a monitor pulled out, not
+  // merely disabled. sway 1.8 and later; sway 1.7 refuses ("Invalid output
+  // subcommand: unplug").
+  async removeOutput(name) {
+    await this.swaymsg('output', name, 'unplug').catch((error) => {
+      throw new Error(`sway could not unplug ${name}: ${error.stdout || error.message}`);
+    });
+    await waitFor(`${name} to go`, async () => !(await this.outputs()).includes(name), { limitMs: 5000 });
+  }
+
   // Types `text` into whatever has the keyboard focus.
   async type(text) {
     await execFileP('wtype', ['-d', '20', text], { env: this.env() });
