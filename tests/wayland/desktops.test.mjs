@@ -22,6 +22,14 @@ const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the wh
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
 
+// Xwayland 24 honours an X window's input shape; the pet's watcher switches
+// its whole window between catching everything and nothing from where the X
+// server says the cursor is, and behind Xwayland the X server learns that only
+// while the cursor is over one of its own surfaces: once nothing is caught, the
+// orb is never caught again.
+const BLIND_SHAPE = 'clicks on the orb pass through to the window underneath as well (Xwayland 24 honours the whole-window pass-through shape, and the X server behind it never learns that the cursor came over the orb)';
+const UNTOUCHABLE = (what) => `${what}: the orb takes no pointer (see poke)`;
+
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
 // tuck: where a window tucked into a corner ends up. 'half out': where the
@@ -82,12 +90,24 @@ const ROWS = [
   {
     desktop: 'GNOME (GNOME Shell 48)', rig: 'gnome', root: DEBIAN13_ROOT, backend: 'XWayland', args: [], tuck: 'on screen',
     throwPath: { dx: -450, steps: 3, stepMs: 8 },
-    known: { 'throw, tuck': UNSETTLED_THROW },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
   },
   {
     desktop: 'wlroots (sway 1.10)', rig: 'sway', root: DEBIAN13_ROOT, backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: { 'throw, tuck': UNSETTLED_THROW },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
   },
   {
     desktop: 'wlroots (sway 1.10)',
@@ -98,7 +118,10 @@ const ROWS = [
     tuck: 'half out',
     layer: true,
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: { 'throw, tuck': UNSETTLED_THROW },
+    known: {
+      'throw, tuck': UNSETTLED_THROW,
+      'chat typing': 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")',
+    },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
@@ -383,7 +406,8 @@ for (const r of ROWS) {
   const skip = NOT_ROOT || (ONLY && !ONLY.includes(r.rig) && `not among PEMI_WAYLAND_RIGS`) ||
     (ONLY_BACKENDS && !ONLY_BACKENDS.includes(r.backend) && 'not among PEMI_WAYLAND_BACKENDS') ||
     (ONLY_DEBIAN && !ONLY_DEBIAN.includes(debianOf(r)) && 'not among PEMI_WAYLAND_DEBIAN') ||
-    (r.root && rootMissing(r.root));
+    (r.root && rootMissing(r.root)) ||
+    undefined; // node's runner marks a suite skipped on any value but undefined or false, null too
   describe(`${r.desktop} through ${r.backend}`, { skip, todo: r.todo }, () => {
     const ctx = { row: r };
     const outcome = {

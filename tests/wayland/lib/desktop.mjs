@@ -247,13 +247,9 @@ export function sameColour(a, b, tolerance = 6) {
 }
 
 // Runs `command` as `user` in a child that is the command itself (setpriv
-// execs), so stopping the child stops the command. `user` is a name, or
-// { uid, gid } inside a root that does not know the name.
+// execs), so stopping the child stops the command.
 export function asUser(user, command, args) {
-  const who = typeof user === 'string'
-    ? ['--reuid', user, '--regid', user, '--init-groups']
-    : ['--reuid', String(user.uid), '--regid', String(user.gid), '--clear-groups'];
-  return ['setpriv', [...who, '--', command, ...args]];
+  return ['setpriv', ['--reuid', user, '--regid', user, '--init-groups', '--', command, ...args]];
 }
 
 // Stops a child started outside XSession.spawn by its own pid.

@@ -31,6 +31,13 @@ export class SwayRig extends WaylandDesktop {
 
   async boot() {
     const { uid, gid } = await ensureUser();
+    // Inside a root, the same user by the same ids: Xwayland lets in only
+    // its own user's clients, by name, and refuses even sway's window
+    // manager when the name is unknown ("Authorization required").
+    if (this.root) {
+      await this.runInside('sh', ['-c', `id -u ${RIG_USER} >/dev/null 2>&1 || {
+        groupadd --gid ${gid} ${RIG_USER} && useradd --uid ${uid} --gid ${gid} --no-create-home --home-dir /home/${RIG_USER} --shell /usr/sbin/nologin ${RIG_USER}; }`]);
+    }
     await this.startBus();
     const runtime = await this.tempDir('pemi-sway-');
     await chown(runtime, uid, gid);
@@ -42,7 +49,7 @@ export class SwayRig extends WaylandDesktop {
     await chmod(config, 0o644);
     await chown(config, uid, gid);
     const since = Date.now();
-    const [command, args] = asUser(this.root ? { uid, gid } : RIG_USER, 'sway', ['--config', config]);
+    const [command, args] = asUser(RIG_USER, 'sway', ['--config', config]);
     const sway = this.spawn(command, args, {
       env: {
         HOME: `/home/${RIG_USER}`,
