@@ -2,8 +2,7 @@
 # in-root.sh ROOT DIR... -- COMMAND [ARG...]: runs COMMAND inside the Debian
 # root ROOT, in a mount namespace of its own, so the binds below end with it
 # and the cached root is left as it was. /proc, /dev and /sys as a system has
-# them (GNOME Shell needs /sys to start its X11 services); /etc/hosts and
-# resolv.conf of the host, whose network it shares; /tmp and /home are
+# them (GNOME Shell needs /sys to start its X11 services); /tmp and /home are
 # the host's, so sockets, X displays, runtime directories and the rig user's
 # home are the same inside and out; each DIR (the checkout, the pet's build)
 # at its own path. Each step execs the next: the child's pid is COMMAND's.
@@ -28,9 +27,5 @@ exec unshare --mount --propagation private -- /bin/sh -c '
     mkdir -p "$root$dir"
     mount --bind "$dir" "$root$dir"
   done
-  # The network is the host'"'"'s: so are its names. Xwayland refuses every
-  # local client (its own window manager too) when the host name does not resolve.
-  mount --bind /etc/hosts "$root/etc/hosts"
-  mount --bind /etc/resolv.conf "$root/etc/resolv.conf"
   exec /usr/sbin/chroot "$root" "$@"
 ' in-root "$root" "$binds" "$@"
