@@ -14,7 +14,7 @@ import { PET_BINARY, REPO_DIR, waitFor } from '../shell/lib/xsession.mjs';
 // overlay over the root, so the cached root stays as it was.
 
 const execFileP = promisify(execFile);
-const skip = (process.getuid?.() !== 0 && 'installing into the Debian 13 root needs root') || rootMissing(DEBIAN13_ROOT);
+const skip = (process.getuid?.() !== 0 && 'installing into the Debian 13 root needs root') || rootMissing(DEBIAN13_ROOT) || undefined;
 
 // A writable view of `root` whose changes land in a temporary directory:
 // { dir, remove() }.
@@ -50,10 +50,17 @@ test('the Debian package installs with apt on Debian 13 and the installed pet st
     const { stdout: version } = await rig.runInside('dpkg-query', ['-W', '-f=${Version}', 'pemi-pet']);
     assert.equal(version, '0.1.0');
 
-    const homes = await rig.privateHomes();
-    const pet = rig.spawn('/usr/bin/pemi-pet', [], { env: homes });
+    // As a session names its display: in the runtime directory.
+    const homes = {
+      ...(await rig.privateHomes()),
+      XDG_RUNTIME_DIR: path.dirname(rig.waylandSocket),
+      WAYLAND_DISPLAY: path.basename(rig.waylandSocket),
+    };
+    const pet = rig.spawn('/usr/bin/pemi-pet', [], { env: homes, stdio: ['ignore', 'ignore', 'pipe'] });
+    let said = '';
+    pet.stderr.setEncoding('utf8').on('data', (text) => (said = (said + text).slice(-4000)));
     const look = await waitFor('the installed pet to answer `pemi-pet look`', async () => {
-      if (pet.exitCode !== null) throw new Error(`pemi-pet exited with ${pet.exitCode}`);
+      if (pet.exitCode !== null) throw new Error(`pemi-pet exited with ${pet.exitCode}: ${said}`);
       const answer = await rig.runInside('/usr/bin/pemi-pet', ['look'], { env: homes }).catch(() => null);
       return answer?.stdout;
     }, { limitMs: 60000, everyMs: 1000 });

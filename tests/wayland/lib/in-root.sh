@@ -1,7 +1,7 @@
 #!/bin/sh
 # in-root.sh ROOT DIR... -- COMMAND [ARG...]: runs COMMAND inside the Debian
 # root ROOT, in a mount namespace of its own, so the binds below end with it
-# and the cached root is left as it was. /proc, /dev and /sys as a system has
+# (only their empty mount points stay in the root). /proc, /dev and /sys as a system has
 # them (GNOME Shell needs /sys to start its X11 services); /tmp and /home are
 # the host's, so sockets, X displays, runtime directories and the rig user's
 # home are the same inside and out; each DIR (the checkout, the pet's build)
