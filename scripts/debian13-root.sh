@@ -35,7 +35,7 @@ STAMP=.pemi-rig-packages
 
 if [ -f "$ROOT/$STAMP" ] && [ "$(cat "$ROOT/$STAMP")" = "$WANTED" ]; then
   echo "Debian 13 root is ready: $ROOT"
-  touch "$CACHE/trixie.ready"
+  touch "$CACHE/trixie.ready" 2>/dev/null || true
   exit 0
 fi
 
