@@ -52,6 +52,12 @@ command -v debootstrap >/dev/null || {
   exit 1
 }
 
+# The build's mounts (/proc, /dev, /sys in the new root) live in a mount
+# namespace of its own: a build that is killed leaves none behind.
+if [ -z "${PEMI_RIG_UNSHARED:-}" ]; then
+  PEMI_RIG_UNSHARED=1 exec unshare --mount --propagation private -- "$0" "$@"
+fi
+
 mkdir -p "$CACHE"
 # One build at a time; what a stopped build left is removed first.
 exec 9>"$CACHE/.lock"
