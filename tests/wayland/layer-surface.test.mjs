@@ -104,4 +104,23 @@ describe('a layer surface through hiding, a lost release and a lost output', { s
     await orbShown(rig, centreOf(g));
     await rig.screenshot(artifactPath('layer-surface-other-output.png'));
   });
+
+  test('when the output under the pet goes, the pet shows on the other one and still answers', async (t) => {
+    const { rig, pet } = ctx;
+    if (!rig.removeOutput) {
+      t.skip(`sway ${rig.version ?? '1.7'} cannot take a headless output away`);
+      return;
+    }
+    const g = await resting(pet);
+    const [gone, left] = centreOf(g).x > SCREEN.width ? ['HEADLESS-2', 0] : ['HEADLESS-1', SCREEN.width];
+    await rig.removeOutput(gone);
+    const moved = await waitFor('the pet on the other output', async () => {
+      const now = await geometry(pet);
+      return centreOf(now).x >= left && centreOf(now).x < left + SCREEN.width && now;
+    }, { limitMs: 15000 });
+    const look = await runDoor(rig, ['look']);
+    assert.equal(look.code, 0, look.stderr);
+    await orbShown(rig, { x: centreOf(moved).x - left, y: centreOf(moved).y });
+    await rig.screenshot(artifactPath('layer-surface-output-gone.png'));
+  });
 });
