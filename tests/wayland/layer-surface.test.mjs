@@ -42,12 +42,16 @@ async function resting(pet) {
   }, { limitMs: 30000 });
 }
 
+async function setHidden(rig, hidden) {
+  const word = hidden ? 'hide' : 'show';
+  const answer = await runDoor(rig, [word]);
+  assert.equal(answer.code, 0, answer.stderr);
+  await waitFor(`the pet to ${word}`, async () => JSON.parse((await runDoor(rig, ['look'])).stdout).hidden === hidden);
+}
+
 async function hideAndShow(rig) {
-  for (const [word, hidden] of [['hide', true], ['show', false]]) {
-    const answer = await runDoor(rig, [word]);
-    assert.equal(answer.code, 0, answer.stderr);
-    await waitFor(`the pet ${word}n`, async () => JSON.parse((await runDoor(rig, ['look'])).stdout).hidden === hidden);
-  }
+  await setHidden(rig, true);
+  await setHidden(rig, false);
 }
 
 describe('a layer surface through hiding, a lost release and a lost output', { skip: NOT_ROOT || NOT_CHOSEN || NOT_THIS_RIG }, () => {
@@ -90,14 +94,16 @@ describe('a layer surface through hiding, a lost release and a lost output', { s
     await rig.pointerTo(c.x, c.y);
     await sleep(300);
     await rig.mouseDown();
-    await hideAndShow(rig);
+    await setHidden(rig, true);
     await rig.mouseUp();
+    await setHidden(rig, false);
     g = await resting(pet);
     const from = centreOf(g);
     const to = { x: SCREEN.width * 1.5, y: SCREEN.height / 2 };
     await dragOrb(rig, null, gently(line(to.x - from.x, to.y - from.y, 24)), { from: g, stepMs: 40, wait: false });
     g = await resting(pet);
-    assert.ok(centreOf(g).x > SCREEN.width, `on the second output: ${JSON.stringify(g)}`);
+    const output = await inPage(pet, 'const m = await window.__PEMI__.window.getCurrent().currentMonitor(); return m && m.position;');
+    assert.deepEqual(output, { x: SCREEN.width, y: 0 }, `the surface is on the second output: ${JSON.stringify(g)}`);
     // sway 1.7's headless output keeps the pixels a surface of the first
     // output left while it reached across: a new background repaints it whole.
     await rig.swaymsg('output', 'HEADLESS-2', 'bg', '#808080', 'solid_color');
