@@ -114,7 +114,7 @@ describe('a layer surface through hiding, a lost release and a lost output', { s
   test('when the output under the pet goes, the pet shows on the other one and still answers', async (t) => {
     const { rig, pet } = ctx;
     if (!rig.removeOutput) {
-      t.skip(`sway ${rig.version ?? '1.7'} cannot take a headless output away`);
+      t.skip('sway 1.7 cannot take a headless output away');
       return;
     }
     const g = await resting(pet);

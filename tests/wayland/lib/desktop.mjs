@@ -79,7 +79,7 @@ export class WaylandDesktop extends XSession {
   static async start({ width = 1920, height = 1080, outputs = 1 } = {}) {
     const rig = new this(this.RIG_NAME, { width, height });
     // Screens side by side, each width × height; a rig may offer only one.
-    rig.outputs = outputs;
+    rig.outputCount = outputs;
     try {
       await rig.boot();
       return rig;
@@ -172,8 +172,8 @@ export class WaylandDesktop extends XSession {
       maxBuffer: 64 * 1024 * 1024,
     });
     await rm(dir, { recursive: true, force: true });
-    // Side-by-side screens make one picture.
-    const width = this.size.width * (this.outputs ?? 1);
+    // Side-by-side screens make one picture, as many as there are now.
+    const width = stdout.length / 3 / this.size.height;
     return { at: (x, y) => [...stdout.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)] };
   }
 
