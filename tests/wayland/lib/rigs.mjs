@@ -13,8 +13,8 @@
 // sway only: rig.swaymsg(...args); rig.outputs() → names; rig.addOutput() →
 //   the name of a new headless output (1920 × 1080, right of the others);
 //   rig.removeOutput(name) unplugs it (destroyed as a pulled-out monitor, its
-//   wl_output gone; sway 1.10, i.e. with root: DEBIAN13_ROOT; sway 1.7 has
-//   no unplug and throws).
+//   wl_output gone); only sway 1.10 (root: DEBIAN13_ROOT) can: on sway 1.7
+//   rig.removeOutput is undefined. Option outputs: how many it starts with.
 // And, as an XSession, everything the shell tests' helpers use (spawn,
 // env, windowsNamed, geometry, busNames, privateHomes).
 //

@@ -81,6 +81,13 @@ export class SwayRig extends WaylandDesktop {
       return true;
     }, { limitMs: 20000, everyMs: 200 });
     this.pointer = await VirtualPointer.connect(socket, { width: this.size.width * this.outputCount, height: this.size.height });
+    // sway 1.10 starts with the focus on the last output: new windows (the
+    // one underneath) open where the first is.
+    await this.swaymsg('focus', 'output', 'HEADLESS-1');
+    // Measured: sway 1.7 has no `output NAME unplug`, 1.10 has. Without it
+    // the rig has no removeOutput, and tests that need one skip.
+    const { major, minor } = JSON.parse(await this.swaymsg('-t', 'get_version'));
+    if (major === 1 && minor < 10) this.removeOutput = undefined;
   }
 
   async swaymsg(...args) {
@@ -102,7 +109,7 @@ export class SwayRig extends WaylandDesktop {
   }
 
   // Unplugs output `name`: it is destroyed, as a monitor pulled out, not
-  // merely disabled. sway 1.8 and later; sway 1.7 refuses ("Invalid output
+  // merely disabled. Absent on sway 1.7, which refuses ("Invalid output
   // subcommand: unplug").
   async removeOutput(name) {
     await this.swaymsg('output', name, 'unplug').catch((error) => {
