@@ -39,7 +39,11 @@ TEST(CappedTransfer, IncrementsAreTakenUpToTheCapAndNoFurther) {
         Step last;
         std::size_t bytes_read;
     } cases[] = {
-        {"a transfer within the cap ends with its empty increment", 4, {4, 4, 0}, Step::Finished, 8},
+        {"a transfer within the cap ends with its empty increment",
+         4,
+         {4, 4, 0},
+         Step::Finished,
+         8},
         {"exactly the cap", 10, {6, 4, 0}, Step::Finished, 10},
         {"an increment that would pass the cap is not read", 4, {4, 4, 4, 0}, Step::TooLarge, 8},
         {"an owner streaming without end is stopped", 1, {3, 3, 3, 3, 3, 3}, Step::TooLarge, 9},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/outside_close.hpp"
 #include "gtk/app/desktop_state.hpp"
 #include "gtk/page/page_events.hpp"
 #include "gtk/window/make_placement.hpp"
@@ -52,8 +53,11 @@ void on_destroyed(GtkWidget* window, gpointer data) {
 
 gboolean on_close_asked(GtkWidget*, GdkEvent*, gpointer data) {
     auto& backend = *static_cast<BackendState*>(data);
-    if (backend.ending || !backend.pet_window) return FALSE;
-    return backend.pet_window->keeps_window_on_close();
+    if (!backend.pet_window || core::outside_close(backend.display_backend, backend.ending) ==
+                                   core::OutsideClose::ends_pemi)
+        return FALSE;
+    backend.pet_window->surface_closed();
+    return TRUE;
 }
 
 void follow_the_desktop(BackendState& backend) {

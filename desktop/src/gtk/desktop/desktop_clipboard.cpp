@@ -82,17 +82,16 @@ void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
 
 void read_on_x11(const ReadPtr& read, const std::string& display, std::string type) {
     const std::weak_ptr<ImageRead> weak = read;
-    auto selection = X11SelectionRead::start(
-        display.c_str(), type,
-        core::MAX_CLIPBOARD_IMAGE_BYTES, [weak, type](core::Result<std::string> bytes) {
-            const auto read = weak.lock();
-            if (!read) return;
-            if (!bytes) {
-                read->finish(bytes.error());
-                return;
-            }
-            finish_with_bytes(*read, type, *bytes);
-        });
+    auto selection = X11SelectionRead::start(display.c_str(), type, core::MAX_CLIPBOARD_IMAGE_BYTES,
+                                             [weak, type](core::Result<std::string> bytes) {
+                                                 const auto read = weak.lock();
+                                                 if (!read) return;
+                                                 if (!bytes) {
+                                                     read->finish(bytes.error());
+                                                     return;
+                                                 }
+                                                 finish_with_bytes(*read, type, *bytes);
+                                             });
     if (!selection) {
         read->finish(selection.error());
         return;

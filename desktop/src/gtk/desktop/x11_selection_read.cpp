@@ -21,8 +21,7 @@ Reply<T> reply(T* raw) {
 xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
     const auto answer = reply(xcb_intern_atom_reply(
         connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-        nullptr));
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
     return answer ? answer->atom : XCB_NONE;
 }
 
@@ -45,12 +44,13 @@ X11SelectionRead::~X11SelectionRead() {
 }
 
 core::Result<std::unique_ptr<X11SelectionRead>> X11SelectionRead::start(const char* display_name,
-                                                                       const std::string& type,
-                                                                       std::size_t cap,
-                                                                       Answer answer) {
+                                                                        const std::string& type,
+                                                                        std::size_t cap,
+                                                                        Answer answer) {
     int screen_number = 0;
     xcb_connection_t* connection = xcb_connect(display_name, &screen_number);
-    std::unique_ptr<X11SelectionRead> read(new X11SelectionRead(connection, cap, std::move(answer)));
+    std::unique_ptr<X11SelectionRead> read(
+        new X11SelectionRead(connection, cap, std::move(answer)));
     if (xcb_connection_has_error(connection))
         return core::Error{"the clipboard's display could not be reached"};
 
@@ -68,9 +68,9 @@ core::Result<std::unique_ptr<X11SelectionRead>> X11SelectionRead::start(const ch
     // changes tell when each increment has arrived.
     read->m_window = xcb_generate_id(connection);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, read->m_window, screens.data->root, 0, 0,
-                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, read->m_window, screens.data->root, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_convert_selection(connection, read->m_window, clipboard, target, read->m_property,
                           XCB_CURRENT_TIME);
     xcb_flush(connection);

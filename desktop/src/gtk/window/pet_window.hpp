@@ -38,8 +38,10 @@ public:
     void configured();
     // The window was mapped. UI thread only.
     void mapped();
-    // A close not of Pemi's asking: true when the window stays. UI thread only.
-    bool keeps_window_on_close() { return m_window && m_placement->keeps_window_on_close(); }
+    // A close not of Pemi's asking that the window outlives. UI thread only.
+    void surface_closed() {
+        if (m_window) m_placement->surface_closed();
+    }
     // The screen's compositing changed. UI thread only.
     void refresh_clip() { m_clip.refresh(); }
     // Where the cursor is, as far as the window system tells. UI thread only.

@@ -91,7 +91,7 @@ void LayerPlacement::forget() {
     m_remap = 0;
 }
 
-bool LayerPlacement::keeps_window_on_close() {
+void LayerPlacement::surface_closed() {
     m_closed = true;
     // The output's removal may still be on its way: the surface is made again
     // once the closing has been handled, by then with the outputs current.
@@ -104,7 +104,6 @@ bool LayerPlacement::keeps_window_on_close() {
                 return G_SOURCE_REMOVE;
             },
             this);
-    return true;
 }
 
 void LayerPlacement::map_again() {

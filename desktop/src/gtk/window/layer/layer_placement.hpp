@@ -38,7 +38,7 @@ public:
     core::Result<core::CursorPoint> cursor() override;
     // The compositor closed the surface (its output went): the pet shows again
     // on an output still there.
-    bool keeps_window_on_close() override;
+    void surface_closed() override;
     void forget() override;
 
 private:
