@@ -57,7 +57,6 @@ const ROWS = [
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
     known: {
       'throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
-      'chat typing': 'the chat opens at 380 × 560; the typed text reached its field in one of two runs',
     },
   },
   {
