@@ -21,6 +21,10 @@ const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the wh
 // A throw is judged from the last moves before the release; injected through a
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
+// While a button is held, sway gives a layer surface the pointer relative to
+// where the surface was when the press began, kwin relative to where it is
+// now; the shell's layer pointer takes sway's reading.
+const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its pace (carried 450 of 916 px in two runs of two): kwin gives the pointer relative to where the surface is now, and the layer pointer reads it as sway gives it, relative to where the surface was at the press';
 
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
@@ -64,9 +68,10 @@ const ROWS = [
     rig: 'kwin',
     backend: 'XWayland',
     args: ['--backend=x11'],
-    tuck: 'half out',
-    // Runs, but this rig has no screenshot or keyboard yet: its tests report, they do not gate.
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    // kwin keeps the window wholly on screen: asked half out, it stays at 1560,660.
+    tuck: 'on screen',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: { 'click-through': NO_INPUT_SHAPE },
   },
   {
     desktop: 'KDE Plasma (kwin 5.27)',
@@ -75,7 +80,8 @@ const ROWS = [
     args: ['--backend=layer-shell'],
     tuck: 'half out',
     layer: true,
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: { drag: KWIN_HELD_POINTER, 'throw, tuck': KWIN_HELD_POINTER },
   },
 ];
 const SCREEN = { width: 1920, height: 1080 };
