@@ -10,6 +10,7 @@
 
 import { copyFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
+import { XSession } from '../../shell/lib/xsession.mjs';
 import { WaylandDesktop, xDisplaysSince, execFileP, firstLine, waitFor } from './desktop.mjs';
 
 // The mouse of the X server kwin's window is on.
@@ -36,13 +37,14 @@ export class KwinRig extends WaylandDesktop {
 
   async boot() {
     await this.startBus();
-    const xvfb = this.spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${this.size.width}x${this.size.height}x24`, '-nolisten', 'tcp'], {
+    // The host's X server, also for a kwin inside a root: its socket is the same there.
+    const xvfb = XSession.prototype.spawn.call(this, 'Xvfb', ['-displayfd', '3', '-screen', '0', `${this.size.width}x${this.size.height}x24`, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     this.#host = `:${await firstLine(xvfb, xvfb.stdio[3], 'the X server kwin draws on')}`;
     const runtime = await this.tempDir('pemi-kwin-');
     const binary = path.join(await this.tempDir('pemi-kwin-bin-'), 'kwin_wayland');
-    await copyFile('/usr/bin/kwin_wayland', binary);
+    await copyFile(this.systemFile('/usr/bin/kwin_wayland'), binary);
     const since = Date.now();
     const kwin = this.spawn(binary, [
       '--x11-display', this.#host, '--xwayland', '--width', String(this.size.width), '--height', String(this.size.height),
