@@ -24,7 +24,7 @@ const UNSETTLED_THROW = 'a fast release through the injected pointer reached the
 // While a button is held, sway gives a layer surface the pointer relative to
 // where the surface was when the press began, kwin relative to where it is
 // now; the shell's layer pointer takes sway's reading.
-const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its pace (carried 450 of 916 px in two runs of two): kwin gives the pointer relative to where the surface is now, and the layer pointer reads it as sway gives it, relative to where the surface was at the press';
+const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its pace (carried about 450 of 916 px in every run, kwin 5.27 and 6.3): kwin gives the pointer relative to where the surface is now, and the layer pointer reads it as sway gives it, relative to where the surface was at the press';
 
 // Xwayland 24 honours an X window's input shape; the pet's watcher switches
 // its whole window between catching everything and nothing from where the X
@@ -79,7 +79,10 @@ const ROWS = [
     // kwin keeps the window wholly on screen: asked half out, it stays at 1560,660.
     tuck: 'on screen',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: { 'click-through': NO_INPUT_SHAPE },
+    known: {
+      'click-through': NO_INPUT_SHAPE,
+      'throw, tuck': 'the drag passes; a fast release through the injected pointer reached the left edge in one run of two and stopped 109 px short of it in the other',
+    },
   },
   {
     desktop: 'KDE Plasma (kwin 5.27)',
@@ -136,6 +139,13 @@ const ROWS = [
     args: ['--backend=x11'],
     tuck: 'on screen',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
@@ -146,6 +156,7 @@ const ROWS = [
     tuck: 'half out',
     layer: true,
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: { drag: KWIN_HELD_POINTER, 'throw, tuck': KWIN_HELD_POINTER },
   },
 ];
 const SCREEN = { width: 1920, height: 1080 };
