@@ -3,10 +3,10 @@
 // screen and hands: its root window shows what kwin draws (read back with
 // ImageMagick's import), and xdotool's pointer and keys there reach kwin as
 // a real seat's input, at the same coordinates.
-// Debian's binary carries a file capability (cap_sys_resource) that these
-// sandboxes refuse to execute; a copy without it runs, as long as it is
-// still named kwin_wayland (kwin loads its own Qt platform plugin only into
-// a program of that name).
+// Debian's binary carries a file capability (5.27: cap_sys_resource, 6.3:
+// cap_sys_nice) that these sandboxes refuse to execute; a copy without it
+// runs, as long as it is still named kwin_wayland (kwin loads its own Qt
+// platform plugin only into a program of that name).
 
 import { copyFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
