@@ -126,10 +126,7 @@ const ROWS = [
     tuck: 'half out',
     layer: true,
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: {
-      'throw, tuck': UNSETTLED_THROW,
-      'chat typing': 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")',
-    },
+    known: { 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
