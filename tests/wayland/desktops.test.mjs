@@ -21,6 +21,10 @@ const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the wh
 // A throw is judged from the last moves before the release; injected through a
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
+// While a button is held, sway gives a layer surface the pointer relative to
+// where the surface was when the press began, kwin relative to where it is
+// now; the shell's layer pointer takes sway's reading.
+const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its pace (carried about 450 of 916 px in every run, kwin 5.27 and 6.3): kwin gives the pointer relative to where the surface is now, and the layer pointer reads it as sway gives it, relative to where the surface was at the press';
 
 // Xwayland 24 honours an X window's input shape; the pet's watcher switches
 // its whole window between catching everything and nothing from where the X
@@ -65,7 +69,6 @@ const ROWS = [
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
     known: {
       'throw, tuck': 'the drag carries the surface, but a fast throw after it stops short of the edge',
-      'chat typing': 'the chat opens at 380 × 560; the typed text reached its field in one of two runs',
     },
   },
   {
@@ -73,9 +76,13 @@ const ROWS = [
     rig: 'kwin',
     backend: 'XWayland',
     args: ['--backend=x11'],
-    tuck: 'half out',
-    // Runs, but this rig has no screenshot or keyboard yet: its tests report, they do not gate.
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    // kwin keeps the window wholly on screen: asked half out, it stays at 1560,660.
+    tuck: 'on screen',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      'click-through': NO_INPUT_SHAPE,
+      'throw, tuck': 'the drag passes; a fast release through the injected pointer reached the left edge in one run of two and stopped 109 px short of it in the other',
+    },
   },
   {
     desktop: 'KDE Plasma (kwin 5.27)',
@@ -84,7 +91,8 @@ const ROWS = [
     args: ['--backend=layer-shell'],
     tuck: 'half out',
     layer: true,
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: { drag: KWIN_HELD_POINTER, 'throw, tuck': KWIN_HELD_POINTER },
   },
   // Debian 13's desktops, started inside its root (scripts/debian13-root.sh).
   {
@@ -118,10 +126,7 @@ const ROWS = [
     tuck: 'half out',
     layer: true,
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: {
-      'throw, tuck': UNSETTLED_THROW,
-      'chat typing': 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")',
-    },
+    known: { 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
@@ -129,8 +134,15 @@ const ROWS = [
     root: DEBIAN13_ROOT,
     backend: 'XWayland',
     args: ['--backend=x11'],
-    tuck: 'half out',
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    tuck: 'on screen',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
@@ -140,7 +152,8 @@ const ROWS = [
     args: ['--backend=layer-shell'],
     tuck: 'half out',
     layer: true,
-    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: { drag: KWIN_HELD_POINTER, 'throw, tuck': KWIN_HELD_POINTER },
   },
 ];
 const SCREEN = { width: 1920, height: 1080 };

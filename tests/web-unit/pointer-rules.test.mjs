@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { movedBeyondTap, tapPoint, clampHome, clampGaze, smoothVelocity, wheelRecovery, sizeKeyDelta } from '../../web/src/lib/pointer-rules.js';
+import { movedBeyondTap, tapPoint, clampHome, clampGaze, wheelRecovery, sizeKeyDelta } from '../../web/src/lib/pointer-rules.js';
 
 test('a tap allows 6 px of Manhattan movement', () => {
   const down = { x: 100, y: 100 };
@@ -32,12 +32,6 @@ test('clamps: the in-canvas drag box and the gaze', () => {
   assert.deepEqual(clampHome(0.3, -0.2), { x: 0.3, y: -0.2 });
   assert.deepEqual(clampGaze(3, -0.5), { x: 1, y: -0.5 });
   assert.deepEqual(clampGaze(NaN, -9), { x: 0, y: -1 });
-});
-
-test('drag velocity is smoothed per 16 ms frame', () => {
-  const near = (v, x, y) => assert.ok(Math.abs(v.x - x) < 1e-9 && Math.abs(v.y - y) < 1e-9, JSON.stringify(v));
-  near(smoothVelocity({ x: 10, y: 0 }, 8, -4, 8), 12.4, -3.2);
-  near(smoothVelocity({ x: 0, y: 0 }, 2, 0, 0), 12.8, 0); // a zero interval counts as 1 ms
 });
 
 test('wheel and size keys', () => {

@@ -1,8 +1,8 @@
 // wlroots: headless sway with Xwayland. sway refuses to run as root, so the
 // compositor runs as an unprivileged user this rig creates once; the tests'
 // clients (the pet, the window underneath) stay root and reach its sockets
-// by path. Pointer: the virtual-pointer protocol; keys: wtype; screen: grim;
-// windows: swaymsg's tree.
+// by path. Pointer: the virtual-pointer protocol; keys: wtype, with an idle
+// one holding the seat's keyboard; screen: grim; windows: swaymsg's tree.
 
 import { execFile } from 'node:child_process';
 import { writeFile, chown, chmod } from 'node:fs/promises';
@@ -88,6 +88,20 @@ export class SwayRig extends WaylandDesktop {
     // the rig has no removeOutput, and tests that need one skip.
     const { major, minor } = JSON.parse(await this.swaymsg('-t', 'get_version'));
     if (major === 1 && minor < 10) this.removeOutput = undefined;
+    // A session's keyboard is there from its start. Headless, the seat has
+    // none until a virtual keyboard comes: then clients bind theirs only
+    // after its first key has gone out, and they miss that key's press. An
+    // idle wtype, waiting on its input for the rig's life, keeps one on the seat.
+    const keyboard = this.spawn('wtype', ['-'], { stdio: ['pipe', 'ignore', 'ignore'] });
+    await waitFor('the seat to have a keyboard', async () => {
+      if (keyboard.exitCode !== null) throw new Error(`the idle wtype exited with ${keyboard.exitCode}`);
+      return (await this.seatDeviceTypes()).includes('keyboard');
+    }, { limitMs: 10000, everyMs: 100 });
+  }
+
+  async seatDeviceTypes() {
+    const seats = JSON.parse(await this.swaymsg('-t', 'get_seats'));
+    return seats.flatMap((seat) => seat.devices.map((d) => d.type));
   }
 
   async swaymsg(...args) {

@@ -28,12 +28,6 @@ export function clampGaze(nx, ny) {
   return { x: clamp(Number(nx) || 0, -1, 1), y: clamp(Number(ny) || 0, -1, 1) };
 }
 
-// Velocity in CSS pixels per 16 ms frame, smoothed 0.6 old + 0.4 new.
-export function smoothVelocity(vel, dx, dy, dtm) {
-  const per = 16 / Math.max(1, dtm);
-  return { x: 0.6 * vel.x + 0.4 * dx * per, y: 0.6 * vel.y + 0.4 * dy * per };
-}
-
 // Wheel up raises the score; any other delta (zero included) lowers it.
 export function wheelRecovery(recovery, deltaY) {
   return deltaY < 0 ? recovery + WHEEL_STEP : recovery - WHEEL_STEP;

@@ -17,13 +17,12 @@ import { moveWinBy, startFling, dockSnap, cancelWindowMotion } from './window-mo
 import { toggleFrozen } from './pin.js';
 import { petW, applyWinSize } from './sizing.js';
 import {
-  movedBeyondTap, tapPoint, clampHome, smoothVelocity, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
+  movedBeyondTap, tapPoint, clampHome, wheelRecovery, sizeKeyDelta, PINCH_PER_UNIT,
 } from '../lib/pointer-rules.js';
+import { pressTrack, trackMove, releaseVelocity } from '../lib/release-velocity.js';
 
 // The orb's rest point in the scene plane, moved only by the in-canvas drag.
 export let home = null;
-// Smoothed drag velocity in CSS pixels per 16 ms, read by the throw.
-export let dragVel = { x: 0, y: 0 };
 
 let ndc = null;
 let raycaster = null;
@@ -35,7 +34,8 @@ let pressing = false;
 let downPt = null;
 let movedFar = false;
 let lastScreen = null;
-let lastMoveT = 0;
+// The window drag's recent pointer positions on the screen, for the throw.
+let track = [];
 let downId = null;
 
 export function initPointer(THREE) {
@@ -92,10 +92,7 @@ function onMove(e) {
     const dy = e.screenY - lastScreen.y;
     lastScreen = { x: e.screenX, y: e.screenY };
     moveWinBy(dx, dy);
-    const now = eventTime(e);
-    const dtm = Math.max(1, now - lastMoveT);
-    lastMoveT = now;
-    dragVel = smoothVelocity(dragVel, dx, dy, dtm);
+    track = trackMove(track, eventTime(e), e.screenX, e.screenY);
   }
   if (dragging) {
     raycaster.setFromCamera(ndc, camera);
@@ -116,8 +113,7 @@ function onDown(e) {
     setWinDragging(true);
     cancelWindowMotion();
     lastScreen = { x: e.screenX, y: e.screenY };
-    dragVel = { x: 0, y: 0 };
-    lastMoveT = eventTime(e);
+    track = pressTrack(eventTime(e), e.screenX, e.screenY);
     downId = e.pointerId;
     try {
       canvas.setPointerCapture(e.pointerId);
@@ -132,10 +128,10 @@ function onDown(e) {
   hideHint();
 }
 
-function onUp() {
+function onUp(e) {
   if (winDragging) {
     endWindowDrag();
-    if (movedFar) startFling(dragVel);
+    if (movedFar) startFling(releaseVelocity(track, eventTime(e)));
     else triggerPoke();
   } else if (pressing && !movedFar) {
     triggerPoke();

@@ -46,10 +46,10 @@ export function dockSnap() {
 
 // Throws the window with the drag's release velocity (CSS pixels per 16 ms);
 // a gentle drop only tucks.
-export function startFling(dragVel) {
+export function startFling(releaseVel) {
   if (!movable() || !monBounds) return;
   cancelAnimationFrame(flingRAF);
-  const v = throwVelocity(dragVel, shellScale);
+  const v = throwVelocity(releaseVel, shellScale);
   if (!v) {
     dockSnap();
     return;
