@@ -22,7 +22,8 @@ constexpr HelpEntry FEED_HELP[] = {
 constexpr HelpEntry CALENDAR_HELP[] = {
     {"calendar FILE|-",
      "feed calendar events: a JSON list of objects with\n"
-     "\"title\" and \"start\" (a date text or milliseconds)"},
+     "\"title\", \"start\" (a date text or milliseconds; a date\n"
+     "alone is local) and \"allDay\" (true or false)"},
 };
 constexpr HelpEntry GESTURE_HELP[] = {
     {"gesture wave|thumbsup|peace", "react to a hand gesture (peace pauses nudges)"},

@@ -130,6 +130,11 @@ core::Result<json> calendar_events(const json& value) {
                 return core::fail(where + "'s start must be a date text or a number");
             event["start"] = *start;
         }
+        if (const auto all_day = entry.find("allDay"); all_day != entry.end()) {
+            if (!all_day->is_boolean())
+                return core::fail(where + "'s allDay must be true or false");
+            event["allDay"] = *all_day;
+        }
         events.push_back(std::move(event));
     }
     return events;

@@ -39,8 +39,8 @@ pemi::core::Status check_text(const nlohmann::json& value, std::string_view what
 pemi::core::Result<nlohmann::json> feed_record(const nlohmann::json& value);
 
 // A calendar: a list of at most MAX_CALENDAR_EVENTS events, each an object
-// whose `title` is a text and whose `start` is a text or a number. Returns the
-// events with those two members only.
+// whose `title` is a text, whose `start` is a text or a number and whose
+// `allDay` is a boolean. Returns the events with those members only.
 pemi::core::Result<nlohmann::json> calendar_events(const nlohmann::json& value);
 
 // A gesture: one of GESTURES.
