@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev libgtk-layer-shell-dev libwayland-dev
   libegl-dev libgles-dev
-  nlohmann-json3-dev libgtest-dev
+  nlohmann-json3-dev libgtest-dev libical-dev
   librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(

@@ -106,9 +106,10 @@ TEST(DoorValues, AFeedRecordKeepsItsKnownMembersInTheirTypes) {
     }
 }
 
-TEST(DoorValues, ACalendarIsAListOfEventsWithATitleAndAStart) {
+TEST(DoorValues, ACalendarIsAListOfEventsWithATitleAStartAndWhetherAllDay) {
     const auto events = pemi_pet::calendar_events(json::parse(R"([
         {"title": "Stand-up", "start": "2030-01-01T09:00:00Z", "room": "4"},
+        {"title": "Holiday", "start": "2030-01-02", "allDay": true},
         {"title": "", "start": 1893488400000},
         {"start": ""},
         {}
@@ -116,6 +117,7 @@ TEST(DoorValues, ACalendarIsAListOfEventsWithATitleAndAStart) {
     ASSERT_TRUE(events.ok());
     EXPECT_EQ(*events, json::parse(R"([
         {"title": "Stand-up", "start": "2030-01-01T09:00:00Z"},
+        {"title": "Holiday", "start": "2030-01-02", "allDay": true},
         {"title": "", "start": 1893488400000},
         {"start": ""},
         {}
@@ -133,6 +135,8 @@ TEST(DoorValues, ACalendarIsAListOfEventsWithATitleAndAStart) {
         {json::parse(R"([{"title": 3}])"), "event 1's title must be a text"},
         {json::parse(R"([{"start": true}])"), "event 1's start must be a date text or a number"},
         {json::parse(R"([{"start": null}])"), "event 1's start must be a date text or a number"},
+        {json::parse(R"([{"allDay": "yes"}])"), "event 1's allDay must be true or false"},
+        {json::parse(R"([{"allDay": 1}])"), "event 1's allDay must be true or false"},
     };
     for (const auto& c : refused) {
         const auto checked = pemi_pet::calendar_events(c.value);

@@ -98,6 +98,39 @@ describe('the command door of a running pet', () => {
     assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
   });
 
+  test('calendar --ics reads a vdir folder: the next event is the soonest instance, an all-day one marked, no title on standard error', async () => {
+    const MARKER = 'Marker-Title-7f3a';
+    const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
+    const ics = (lines) => `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n${lines.join('\r\n')}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
+    const hour = 3600000;
+    const daily = Math.floor((Date.now() + hour) / 1000) * 1000;
+    const tomorrow = new Date();
+    tomorrow.setDate(tomorrow.getDate() + 1);
+    const day = `${tomorrow.getFullYear()}${String(tomorrow.getMonth() + 1).padStart(2, '0')}${String(tomorrow.getDate()).padStart(2, '0')}`;
+    const vdir = path.join(files, 'vdir');
+    await promisify(execFile)('mkdir', ['-p', vdir]);
+    await writeFile(path.join(vdir, 'once.ics'), ics(['UID:once', `SUMMARY:${MARKER} once`, `DTSTART:${utc(Date.now() + 2 * hour)}`]));
+    await writeFile(path.join(vdir, 'daily.ics'), ics(['UID:daily', `SUMMARY:${MARKER} daily`, `DTSTART:${utc(daily - 365 * 24 * hour)}`, 'RRULE:FREQ=DAILY']));
+    await writeFile(path.join(vdir, 'day.ics'), ics(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${day}`]));
+    await writeFile(path.join(vdir, 'broken.ics'), ics(['UID:broken', `SUMMARY:${MARKER} broken`]));
+
+    const { code, stdout, stderr } = await runDoor(xsession, ['calendar', '--ics', vdir]);
+    const held = await session.execute(`const S = window.__PEMI_DEBUG__.S;
+      return { next: S.nextEvent, ahead: S.calendarAhead.map((e) => [e.event.title, e.allDay]) };`);
+    const look = await runDoor(xsession, ['look']);
+
+    assert.deepEqual([code, stdout], [0, '']);
+    assert.match(stderr, /broken\.ics: an event without a readable start was skipped/);
+    assert.equal(stderr.includes(MARKER), false, 'no title on standard error');
+    assert.equal(look.stdout.includes(MARKER), false, 'no title in look');
+    assert.deepEqual(held.next, { title: `${MARKER} daily`, start: daily, allDay: false });
+    assert.deepEqual(held.ahead.filter(([title]) => title !== `${MARKER} daily`), [
+      ...(Date.now() + 2 * hour < new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate()).getTime()
+        ? [[`${MARKER} once`, false], [`${MARKER} all day`, true]]
+        : [[`${MARKER} all day`, true], [`${MARKER} once`, false]]),
+    ]);
+  });
+
   test('look prints the current look as JSON, and from the shell whether Pemi is hidden', async () => {
     const { code, stdout, stderr } = await runDoor(xsession, ['look']);
     assert.equal(stderr, '');

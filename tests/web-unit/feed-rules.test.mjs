@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   REMIND_MIN, REMIND_JITTER, PAUSE_DEFAULT_MIN, gestureReaction, reminderDelay, isQuietHour, pauseEnd, nudgeAllowed,
-  readFeed, nextEventOf,
+  readFeed,
 } from '../../web/src/lib/feed-rules.js';
 
 const MINUTE = 60000;
@@ -60,24 +60,4 @@ test('a fed record hands in number metrics in order, a non-empty source and a nu
   for (const nothing of [undefined, null, 'recovery 90', 90, [], [{ recovery: 90 }]]) {
     assert.equal(readFeed(nothing), null, JSON.stringify(nothing));
   }
-});
-
-test('the next event is the soonest one still ahead', () => {
-  const now = Date.parse('2030-01-01T12:00:00Z');
-  const events = [
-    { title: 'later', start: '2030-01-01T15:00:00Z' },
-    { title: 'past', start: '2030-01-01T09:00:00Z' },
-    null,
-    { title: 'no start' },
-    { title: 'empty', start: '' },
-    { title: 'garbled', start: 'next tuesday-ish' },
-    { title: 'soonest', start: now + 30 * MINUTE },
-    { title: 'now', start: now },
-  ];
-  assert.equal(nextEventOf(events, now).title, 'soonest');
-  assert.equal(nextEventOf(events.filter((e) => e?.title !== 'soonest'), now).title, 'later');
-  assert.equal(nextEventOf([{ start: '2029-12-31T00:00:00Z' }, { start: now - 1 }], now), null);
-  assert.equal(nextEventOf([], now), null);
-  assert.equal(nextEventOf({ start: '2031-01-01' }, now), null);
-  assert.equal(nextEventOf(undefined, now), null);
 });

@@ -22,8 +22,13 @@ constexpr HelpEntry FEED_HELP[] = {
 constexpr HelpEntry CALENDAR_HELP[] = {
     {"calendar FILE|-",
      "feed calendar events: a JSON list of objects with\n"
-     "\"title\" and \"start\" (a date text or milliseconds)"},
+     "\"title\", \"start\" (a date text or milliseconds; a date\n"
+     "alone is local) and \"allDay\" (true or false)"},
+    {"calendar --ics PATH",
+     "feed today's and tomorrow's events from an .ics file\n"
+     "or a folder of them (a vdir); titles stay on this machine"},
 };
+constexpr std::string_view CALENDAR_OPTIONS[] = {"ics"};
 constexpr HelpEntry GESTURE_HELP[] = {
     {"gesture wave|thumbsup|peace", "react to a hand gesture (peace pauses nudges)"},
 };
@@ -62,10 +67,10 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .carried_out_by = PageMember{"return Pemi.feed(JSON.parse(record));"}},
     {.name = "calendar",
      .help = CALENDAR_HELP,
-     .least_words = 1,
+     .options = CALENDAR_OPTIONS,
      .most_words = 1,
      .value = "events",
-     .read = read_document_file,
+     .read = read_calendar,
      .check = calendar_events,
      .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"}},
     {.name = "gesture",

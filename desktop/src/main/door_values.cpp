@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 namespace pemi_pet {
@@ -11,20 +10,6 @@ using nlohmann::json;
 namespace core = pemi::core;
 
 namespace {
-
-// Bytes after a lead byte, and the smallest code point that needs them.
-struct Sequence {
-    int continuation;
-    char32_t smallest;
-};
-
-std::optional<Sequence> sequence_after(unsigned char lead) {
-    if (lead < 0x80) return Sequence{0, 0};
-    if ((lead & 0xE0) == 0xC0) return Sequence{1, 0x80};
-    if ((lead & 0xF0) == 0xE0) return Sequence{2, 0x800};
-    if ((lead & 0xF8) == 0xF0) return Sequence{3, 0x10000};
-    return std::nullopt;
-}
 
 bool is_finite_number(const json& value) {
     return value.is_number() && std::isfinite(value.get<double>());
@@ -36,25 +21,6 @@ core::Status check_number(const json& value, std::string_view what) {
 }
 
 }  // namespace
-
-bool valid_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const auto sequence = sequence_after(lead);
-        if (!sequence || text.size() - i <= static_cast<std::size_t>(sequence->continuation))
-            return false;
-        char32_t code = sequence->continuation ? lead & (0x3F >> sequence->continuation) : lead;
-        for (int k = 1; k <= sequence->continuation; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < sequence->smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += sequence->continuation + 1;
-    }
-    return true;
-}
 
 core::Result<double> parse_number(std::string_view text, std::string_view what) {
     const auto value = json::parse(text, nullptr, false);
@@ -129,6 +95,11 @@ core::Result<json> calendar_events(const json& value) {
             if (!number && !check_text(*start, where + "'s start", Empty::allowed))
                 return core::fail(where + "'s start must be a date text or a number");
             event["start"] = *start;
+        }
+        if (const auto all_day = entry.find("allDay"); all_day != entry.end()) {
+            if (!all_day->is_boolean())
+                return core::fail(where + "'s allDay must be true or false");
+            event["allDay"] = *all_day;
         }
         events.push_back(std::move(event));
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/utf8.hpp"
 
 namespace pemi_pet {
 
@@ -18,8 +19,7 @@ inline constexpr std::string_view FEED_METRICS[] = {"sleep", "hrv", "strain",
                                                     "steps", "rhr", "readiness"};
 inline constexpr std::string_view GESTURES[] = {"wave", "thumbsup", "peace"};
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view text);
+using pemi::core::valid_utf8;
 
 // A command-line number: one JSON number ("90", "-3", "55.5", "1e3"), finite.
 // `what` names the value in the error ("--hrv").
@@ -39,8 +39,8 @@ pemi::core::Status check_text(const nlohmann::json& value, std::string_view what
 pemi::core::Result<nlohmann::json> feed_record(const nlohmann::json& value);
 
 // A calendar: a list of at most MAX_CALENDAR_EVENTS events, each an object
-// whose `title` is a text and whose `start` is a text or a number. Returns the
-// events with those two members only.
+// whose `title` is a text, whose `start` is a text or a number and whose
+// `allDay` is a boolean. Returns the events with those members only.
 pemi::core::Result<nlohmann::json> calendar_events(const nlohmann::json& value);
 
 // A gesture: one of GESTURES.

@@ -1,8 +1,11 @@
 #include "main/door_words.hpp"
 
 #include <algorithm>
+#include <ctime>
+#include <iostream>
 
 #include "main/door_values.hpp"
+#include "main/ics_input.hpp"
 
 namespace pemi_pet {
 
@@ -77,6 +80,17 @@ WordsValue read_record(const CommandWords& words, const ReadInput& read_input) {
 WordsValue read_document_file(const CommandWords& words, const ReadInput& read_input) {
     PEMI_TRY(document, read_document(words.positional.at(0), read_input));
     return std::optional<json>(std::move(document));
+}
+
+WordsValue read_calendar(const CommandWords& words, const ReadInput& read_input) {
+    const auto ics = words.options.find("ics");
+    if (ics == words.options.end()) {
+        if (words.positional.empty()) return core::fail("usage: pemi-pet calendar FILE|-");
+        return read_document_file(words, read_input);
+    }
+    if (!words.positional.empty()) return core::fail("--ics PATH takes no FILE");
+    PEMI_TRY(events, read_ics_calendar(ics->second, read_input, std::time(nullptr), std::cerr));
+    return std::optional<json>(std::move(events));
 }
 
 WordsValue read_word(const CommandWords& words, const ReadInput&) {

@@ -34,6 +34,9 @@ using WordsValue = pemi::core::Result<std::optional<nlohmann::json>>;
 WordsValue read_record(const CommandWords& words, const ReadInput& read_input);
 // calendar: the JSON document in the file its one word names.
 WordsValue read_document_file(const CommandWords& words, const ReadInput& read_input);
+// calendar: the JSON document in the file its one word names, or with --ics
+// the events of today and tomorrow in an .ics file or a folder of them.
+WordsValue read_calendar(const CommandWords& words, const ReadInput& read_input);
 // gesture, say: the one word as it is.
 WordsValue read_word(const CommandWords& words, const ReadInput& read_input);
 // pause: a number of minutes, when one is given.

@@ -73,18 +73,3 @@ export function readFeed(m) {
     recovery: Number.isFinite(m.recovery) ? m.recovery : null,
   };
 }
-
-const startTime = (event) => new Date(event.start).getTime();
-
-// The soonest event of a calendar whose start, read as a date, lies after
-// `nowMs` (wall-clock milliseconds); null when there is none. Entries without
-// a start, with an empty one or one that reads as no date are skipped.
-export function nextEventOf(events, nowMs) {
-  if (!Array.isArray(events)) return null;
-  const upcoming = events
-    .filter((e) => isRecord(e) && e.start !== undefined && e.start !== null && e.start !== '')
-    .map((event) => ({ event, at: startTime(event) }))
-    .filter(({ at }) => Number.isFinite(at) && at > nowMs)
-    .sort((a, b) => a.at - b.at);
-  return upcoming.length > 0 ? upcoming[0].event : null;
-}

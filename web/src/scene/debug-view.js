@@ -21,13 +21,14 @@ import * as windowCache from './window-cache.js';
 import * as sizing from './sizing.js';
 import * as patrol from './patrol.js';
 import * as feed from './feed.js';
+import * as calendar from './calendar.js';
 import * as activity from './activity.js';
 import * as desktopState from './desktop-state.js';
 import { impulses } from './impulses.js';
 
 const OWNERS = [
   modes, renderer, body, skins, face, particles, mood, presence, bubble, brief, greeting, hint, pointer, gaze, drag,
-  windowCache, sizing, patrol, feed, activity, desktopState,
+  windowCache, sizing, patrol, feed, calendar, activity, desktopState,
 ];
 
 export function publishDebugView() {

@@ -1,5 +1,6 @@
 // The feed door: outside data and gestures coming in through window.Pemi, and
 // Pemi's rare unprompted nudges, which a pause mutes together with the stroll.
+// The calendar's door is calendar.js.
 
 import { PET } from './modes.js';
 import { recovery, setRecovery } from './mood.js';
@@ -13,15 +14,12 @@ import { celebrate, sayHi } from './reactions.js';
 import { LINES, pick, synthLine } from '../lib/lines.js';
 import {
   PEACE_LINE, PEACE_PAUSE_MIN, gestureReaction, reminderDelay, pauseEnd, nudgeAllowed, readFeed,
-  nextEventOf,
 } from '../lib/feed-rules.js';
 
 const NUDGE_GRIN_MS = 1000;
 
 // Nudges and the stroll are muted until this time on the page's monotonic clock.
 export let nudgesPausedUntil = 0;
-// The soonest upcoming event of the last calendar fed in.
-export let nextEvent = null;
 
 // Wearable data: one spoken read when it carries a recovery, and a refreshed
 // brief either way. Anything that is not a record changes nothing.
@@ -35,10 +33,6 @@ export function feed(m) {
     say(synthLine(recovery));
   }
   scheduleFetch();
-}
-
-export function feedCalendar(events) {
-  nextEvent = nextEventOf(events, Date.now());
 }
 
 export function pauseNudges(mins) {
@@ -65,22 +59,27 @@ export function onGesture(name) {
   if (reaction) GESTURE_REACTIONS[reaction]();
 }
 
+// Whether an unprompted line may be said now (the ambient nudges and the
+// calendar's).
+export function nudgeAllowedNow() {
+  const now = performance.now();
+  return nudgeAllowed({
+    pet: PET,
+    hour: new Date().getHours(),
+    now,
+    pausedUntil: nudgesPausedUntil,
+    dragging: dragging || winDragging,
+    bubbleUntil,
+    hidden: document.visibilityState === 'hidden',
+    doNotDisturb,
+  });
+}
+
 // One pending timer at a time, for the life of the page. A chance that finds
 // Pemi muted is not made up: the next comes 42 to 82 minutes later.
 export function scheduleReminder() {
   setTimeout(() => {
-    const now = performance.now();
-    const allowed = nudgeAllowed({
-      pet: PET,
-      hour: new Date().getHours(),
-      now,
-      pausedUntil: nudgesPausedUntil,
-      dragging: dragging || winDragging,
-      bubbleUntil,
-      hidden: document.visibilityState === 'hidden',
-      doNotDisturb,
-    });
-    if (allowed) {
+    if (nudgeAllowedNow()) {
       say(pick(LINES.remind));
       grin(NUDGE_GRIN_MS);
     }

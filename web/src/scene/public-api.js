@@ -12,7 +12,8 @@ import { frozen } from './window-cache.js';
 import { setFrozen, toggleFrozen } from './pin.js';
 import { petChatWindow } from './sizing.js';
 import { scheduleFetch } from './brief.js';
-import { onGesture, feed, feedCalendar, remindNow, pauseNudges } from './feed.js';
+import { onGesture, feed, remindNow, pauseNudges } from './feed.js';
+import { feedCalendar } from './calendar.js';
 
 function getLook() {
   return {

@@ -1,0 +1,90 @@
+#include "main/ics_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "main/input_files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2030-03-01 09:00 UTC, read in Berlin.
+constexpr std::int64_t MORNING = 1898553600 + 9 * 3600;
+
+class IcsInput : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) saved_tz_ = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+        folder_ = fs::temp_directory_path() /
+                  ("pemi-ics-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        fs::remove_all(folder_);
+        if (saved_tz_)
+            setenv("TZ", saved_tz_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+
+    fs::path folder_;
+
+private:
+    std::optional<std::string> saved_tz_;
+};
+
+std::string one_event(const std::string& uid, const std::string& title, const std::string& start) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + title +
+           "\r\nDTSTART:" + start + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(IcsInput, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
+    write("b.ics", one_event("b", "Marker-Title-Later", "20300301T150000Z"));
+    write("a.ICS", one_event("a", "Marker-Title-Sooner", "20300301T100000Z"));
+    write(
+        "c.ics",
+        "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Marker-Title-Broken\nEND:VEVENT\nEND:VCALENDAR\n");
+    write("notes.txt", one_event("n", "Not a calendar file", "20300301T120000Z"));
+    std::ostringstream errors;
+    const auto records =
+        pemi_pet::read_ics_calendar(folder_.string(), pemi_pet::read_input_file, MORNING, errors);
+    ASSERT_TRUE(records.ok());
+    EXPECT_EQ(*records, nlohmann::json::parse(R"([
+        {"title": "Marker-Title-Sooner", "start": 1898589600000, "allDay": false},
+        {"title": "Marker-Title-Later", "start": 1898607600000, "allDay": false}
+    ])"));
+    EXPECT_EQ(errors.str(), "pemi-pet: " + (folder_ / "c.ics").string() +
+                                ": an event without a readable start was skipped\n");
+    EXPECT_EQ(errors.str().find("Marker-Title"), std::string::npos);
+}
+
+TEST_F(IcsInput, AFileIsReadAloneAndOneThatCannotBeReadFails) {
+    write("one.ics", one_event("a", "Stand-up", "20300302T080000Z"));
+    std::ostringstream errors;
+    const auto records = pemi_pet::read_ics_calendar((folder_ / "one.ics").string(),
+                                                     pemi_pet::read_input_file, MORNING, errors);
+    ASSERT_TRUE(records.ok());
+    EXPECT_EQ(records->size(), 1u);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_FALSE(pemi_pet::read_ics_calendar((folder_ / "gone.ics").string(),
+                                             pemi_pet::read_input_file, MORNING, errors)
+                     .ok());
+}
+
+}  // namespace
