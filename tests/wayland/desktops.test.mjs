@@ -15,9 +15,11 @@ import { artifactPath } from '../shell/lib/xsession.mjs';
 // compositor's own screenshots and pointer. One row per desktop and backend,
 // one test per feature; the outcome is written as the README's table.
 //
-// Through Xwayland 22.1 the compositor gets no input shape from an X window:
-// the whole window catches clicks, also around the orb.
+// Through XWayland the pet's X window takes clicks only on the orb's circle
+// (its input shape). Xwayland 22.1 gives sway no input shape of an X window,
+// and mutter 43 ignores it: the whole window catches clicks, also around the orb.
 const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the whole window catches clicks';
+const SHAPE_IGNORED = "mutter 43 ignores an X window's input shape: the whole window catches clicks";
 // A throw is judged from the last moves before the release; injected through a
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
@@ -33,7 +35,7 @@ const ROWS = [
     desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
     // Each injected move is a D-Bus call here: fewer, longer steps make a throw.
     throwPath: { dx: -450, steps: 3, stepMs: 8 },
-    known: { 'click-through': NO_INPUT_SHAPE, 'throw, tuck': UNSETTLED_THROW },
+    known: { 'click-through': SHAPE_IGNORED, 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
