@@ -1,15 +1,20 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
-import { LOOPBACK_BINARY, PET_BINARY, sleep, artifactPath } from './lib/xsession.mjs';
+import { promisify } from 'node:util';
+import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, sleep, artifactPath } from './lib/xsession.mjs';
 import { XSession, storageHome, waitFor } from './lib/pet.mjs';
 import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
 import { dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
+
+// A GL driver that notes each process initialising it.
+const EGL_NOTED = path.join(REPO_DIR, 'tests', 'fixtures', 'egl-noted.c');
 
 const NOT_RUNNING = 'pemi-pet: Pemi is not running on this desktop session\n';
 
@@ -55,10 +60,15 @@ describe('the command door of a running pet', () => {
     if (files) await rm(files, { recursive: true, force: true });
   });
 
-  test('a second plain start brings the running pet forward instead of starting another', async () => {
+  test('a second plain start brings the running pet forward instead of starting another, and loads no GL driver', async () => {
     await session.execute('window.__doorProbe = 1');
-    const second = await runDoor(xsession, []);
+    const notes = path.join(files, 'egl-notes');
+    const driver = path.join(files, 'egl-noted.so');
+    await promisify(execFile)('cc', ['-shared', '-fPIC', '-o', driver, EGL_NOTED, '-ldl']);
+    await writeFile(notes, '');
+    const second = await runDoor(xsession, [], { env: { LD_PRELOAD: driver, PEMI_EGL_NOTES: notes } });
     assert.deepEqual(second, { code: 0, stdout: '', stderr: '' });
+    assert.equal(await readFile(notes, 'utf8'), '', 'no process of the second start initialised EGL');
     assert.equal((await xsession.windowsNamed('Pemi')).length, 1);
     assert.equal(await session.execute('return window.__doorProbe'), 1, 'the same page, not reloaded');
   });

@@ -58,9 +58,9 @@ function pngDeclaring(width, height) {
   ]);
 }
 
-async function residentKiB(pid) {
+async function memoryKiB(pid, field = 'VmRSS') {
   const status = await readFile(`/proc/${pid}/status`, 'utf8');
-  return Number(/^VmRSS:\s+(\d+) kB/m.exec(status)[1]);
+  return Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(status)[1]);
 }
 
 describe('pasting into the chat in the real shell', () => {
@@ -139,10 +139,12 @@ describe('pasting into the chat in the real shell', () => {
     }
   });
 
-  test('a JPEG offered alone goes out as the screenshot, decoded by the page', async () => {
+  // A noisy photo is about 2 MB: past the X server's request size, so its
+  // owner hands it over in increments.
+  test('a 2 MB JPEG offered alone goes out as the screenshot, decoded by the page', async () => {
     service.chat.reset();
     const jpeg = path.join(files, 'score.jpg');
-    await xsession.run('convert', ['-size', '1170x2532', 'gradient:#2a6-#135', jpeg]);
+    await xsession.run('convert', ['-size', '1170x2532', 'gradient:#2a6-#135', '-attenuate', '0.5', '+noise', 'Gaussian', jpeg]);
     const { owner } = await offerClipboard(xsession, [`image/jpeg=${jpeg}`]);
     try {
       await pasteIntoField();
@@ -184,17 +186,36 @@ describe('pasting into the chat in the real shell', () => {
     ];
     for (const [what, bytes] of offers) {
       service.chat.reset();
-      const before = await residentKiB(petPid);
+      const before = await memoryKiB(petPid);
       const { owner } = await offerClipboard(xsession, [`image/png=${bytes}`]);
       try {
         await pasteIntoField();
         await sleep(NOTHING_SENT_MS);
         assert.deepEqual(service.chat.requests, [], `${what}: nothing went out`);
-        const grown = (await residentKiB(petPid)) - before;
+        const grown = (await memoryKiB(petPid)) - before;
         assert.ok(grown < 8 * 1024, `${what}: the pet grew by ${grown} KiB`);
       } finally {
         owner.kill();
       }
+    }
+  });
+
+  // Past the X server's request size an owner sends in increments (INCR), as
+  // many as it likes: the pet stops taking them at the image cap.
+  test('an owner streaming 64 MiB as PNG increments is stopped at the cap: nothing is sent and the pet never holds the stream', async () => {
+    service.chat.reset();
+    const stream = await file('stream.png', Buffer.concat([pngDeclaring(640, 480), Buffer.alloc(64 * 1024 * 1024)]));
+    const peakBefore = await memoryKiB(petPid, 'VmHWM');
+    const { owner } = await offerClipboard(xsession, [`image/png=${stream}`]);
+    try {
+      await pasteIntoField();
+      await sleep(NOTHING_SENT_MS + 2000);
+      assert.deepEqual(service.chat.requests, [], 'nothing went out');
+      const grown = (await memoryKiB(petPid, 'VmHWM')) - peakBefore;
+      assert.ok(grown < 32 * 1024, `the pet's peak memory grew by ${Math.round(grown / 1024)} MiB`);
+    } finally {
+      owner.kill();
+      await rm(stream, { force: true });
     }
   });
 });

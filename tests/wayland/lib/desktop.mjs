@@ -76,8 +76,10 @@ export class WaylandDesktop extends XSession {
 
   // A rig of the calling class (its `RIG_NAME`), brought up by its `boot()`;
   // one that fails half-way is closed, so nothing it started outlives it.
-  static async start({ width = 1920, height = 1080 } = {}) {
+  static async start({ width = 1920, height = 1080, outputs = 1 } = {}) {
     const rig = new this(this.RIG_NAME, { width, height });
+    // Screens side by side, each width × height; a rig may offer only one.
+    rig.outputCount = outputs;
     try {
       await rig.boot();
       return rig;
@@ -170,7 +172,8 @@ export class WaylandDesktop extends XSession {
       maxBuffer: 64 * 1024 * 1024,
     });
     await rm(dir, { recursive: true, force: true });
-    const { width } = this.size;
+    // Side-by-side screens make one picture, as many as there are now.
+    const width = stdout.length / 3 / this.size.height;
     return { at: (x, y) => [...stdout.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)] };
   }
 

@@ -36,7 +36,7 @@ export class SwayRig extends WaylandDesktop {
     await chown(runtime, uid, gid);
     const config = path.join(runtime, 'config');
     await writeFile(config, [
-      `output HEADLESS-1 resolution ${this.size.width}x${this.size.height} position 0 0 bg #808080 solid_color`,
+      ...Array.from({ length: this.outputCount }, (_, i) => `output HEADLESS-${i + 1} resolution ${this.size.width}x${this.size.height} position ${i * this.size.width} 0 bg #808080 solid_color`),
       'xwayland force',
     ].join('\n'));
     await chmod(config, 0o644);
@@ -50,7 +50,7 @@ export class SwayRig extends WaylandDesktop {
         WLR_BACKENDS: 'headless',
         WLR_RENDERER: 'pixman',
         WLR_LIBINPUT_NO_DEVICES: '1',
-        WLR_HEADLESS_OUTPUTS: '1',
+        WLR_HEADLESS_OUTPUTS: String(this.outputCount),
         WAYLAND_DISPLAY: '',
         DBUS_SESSION_BUS_ADDRESS: '',
       },
@@ -73,7 +73,7 @@ export class SwayRig extends WaylandDesktop {
       await this.run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
       return true;
     }, { limitMs: 20000, everyMs: 200 });
-    this.pointer = await VirtualPointer.connect(socket, this.size);
+    this.pointer = await VirtualPointer.connect(socket, { width: this.size.width * this.outputCount, height: this.size.height });
   }
 
   async swaymsg(...args) {

@@ -10,6 +10,7 @@
 #include "gtk/app/backend_state.hpp"
 #include "gtk/app/gl_renderer.hpp"
 #include "gtk/app/request_sender.hpp"
+#include "gtk/app/running_instance.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/support/immortal.hpp"
 #include "gtk/window/layer/wayland_probe.hpp"
@@ -46,8 +47,9 @@ public:
         if (!g_application_id_is_valid(id.c_str()))
             return core::fail("the application id " + id + " is not valid");
         // WebKit reads it, and its processes inherit it, later; setting it
-        // now, before any other thread runs, races no reader.
-        tune_for_software_gl();
+        // now, before any other thread runs, races no reader. A start that
+        // only presents the running pet loads no GL driver for it.
+        if (!another_instance_runs(id)) tune_for_software_gl();
         // These variables open a remote inspector in any WebKitGTK program.
         if (!options.automation) {
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");

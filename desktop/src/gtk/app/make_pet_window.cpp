@@ -50,6 +50,12 @@ void on_destroyed(GtkWidget* window, gpointer data) {
     quit_app(backend);
 }
 
+gboolean on_close_asked(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& backend = *static_cast<BackendState*>(data);
+    if (backend.ending || !backend.pet_window) return FALSE;
+    return backend.pet_window->keeps_window_on_close();
+}
+
 void follow_the_desktop(BackendState& backend) {
     backend.step_aside.emplace(
         backend.window, *backend.pet_window, backend.context.window.focus,
@@ -76,6 +82,7 @@ void make_pet_window(BackendState& backend) {
     GtkWidget* window = GTK_WIDGET(backend.window);
     g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), &backend);
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configured), &backend);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_close_asked), &backend);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &backend);
     // A compositor may start or stop while the pet runs.
     g_signal_connect_swapped(gtk_widget_get_screen(window), "composited-changed",

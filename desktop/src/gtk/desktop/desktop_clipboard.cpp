@@ -9,6 +9,7 @@
 
 #include "core/clipboard_image.hpp"
 #include "core/paste_key.hpp"
+#include "gtk/desktop/x11_selection_read.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -23,12 +24,15 @@ struct ImageRead {
     core::Clipboard::ImageAnswer answer;
     guint limit = 0;
     bool answered = false;
+    // On X11, the read of the bytes; ending it stops the owner's transfer.
+    std::unique_ptr<X11SelectionRead> selection;
 
     void finish(core::Result<std::optional<std::string>> image) {
         if (answered) return;
         answered = true;
         if (limit) g_source_remove(limit);
         limit = 0;
+        selection.reset();
         answer(std::move(image));
     }
 };
@@ -50,6 +54,17 @@ gboolean on_limit(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void finish_with_bytes(ImageRead& read, std::string_view type, std::string_view bytes) {
+    auto url = core::clipboard_image_url(type, bytes);
+    if (!url) {
+        read.finish(url.error());
+        return;
+    }
+    read.finish(std::optional<std::string>(std::move(*url)));
+}
+
+// GTK collects the whole transfer before the bytes' size can be judged: used
+// where no bounded read exists (Wayland).
 void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
     const auto read = take(data);
     if ((*read)->answered) return;
@@ -61,13 +76,28 @@ void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
     }
     std::unique_ptr<char, decltype(&g_free)> type(
         gdk_atom_name(gtk_selection_data_get_target(selection)), g_free);
-    auto url = core::clipboard_image_url(
-        type.get(), std::string_view(reinterpret_cast<const char*>(bytes), length));
-    if (!url) {
-        (*read)->finish(url.error());
+    finish_with_bytes(**read, type.get(),
+                      std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+void read_on_x11(const ReadPtr& read, const std::string& display, std::string type) {
+    const std::weak_ptr<ImageRead> weak = read;
+    auto selection = X11SelectionRead::start(
+        display.c_str(), type,
+        core::MAX_CLIPBOARD_IMAGE_BYTES, [weak, type](core::Result<std::string> bytes) {
+            const auto read = weak.lock();
+            if (!read) return;
+            if (!bytes) {
+                read->finish(bytes.error());
+                return;
+            }
+            finish_with_bytes(*read, type, *bytes);
+        });
+    if (!selection) {
+        read->finish(selection.error());
         return;
     }
-    (*read)->finish(std::optional<std::string>(std::move(*url)));
+    read->selection = std::move(*selection);
 }
 
 // The image type to read of those the owner offers; none for a text paste.
@@ -87,6 +117,11 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* targets, gint count, gpointer 
     const GdkAtom type = targets ? image_type_to_read(targets, count) : GDK_NONE;
     if (type == GDK_NONE) {
         (*read)->finish(std::optional<std::string>{});
+        return;
+    }
+    if (const auto display = x11_display_name(gtk_clipboard_get_display(clipboard))) {
+        std::unique_ptr<char, decltype(&g_free)> name(gdk_atom_name(type), g_free);
+        read_on_x11(*read, *display, name.get());
         return;
     }
     gtk_clipboard_request_contents(clipboard, type, on_contents, hold(*read));

@@ -39,6 +39,8 @@ public:
     void configured();
     // The window was mapped. UI thread only.
     void mapped();
+    // A close not of Pemi's asking: true when the window stays. UI thread only.
+    bool keeps_window_on_close() { return m_window && m_placement->keeps_window_on_close(); }
     // The screen's compositing changed. UI thread only.
     void refresh_clip() { m_clip.refresh(); }
     // Where the cursor is, as far as the window system tells. UI thread only.

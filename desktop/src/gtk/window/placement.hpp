@@ -30,6 +30,11 @@ public:
     // Where the cursor is, in physical pixels, as far as this window system
     // tells.
     virtual core::Result<core::CursorPoint> cursor() = 0;
+    // Something other than Pemi asked to close the window. True when the
+    // placement keeps it instead: a compositor drops a layer surface whose
+    // output went, and the pet belongs on another. A window manager's close
+    // ends Pemi.
+    virtual bool keeps_window_on_close() { return false; }
     // The window is gone: nothing may reach it any more.
     virtual void forget() {}
 };

@@ -74,6 +74,9 @@ LayerPlacement::LayerPlacement(GtkWindow* window, int width, int height)
         gtk_widget_get_display(GTK_WIDGET(window)), "monitor-removed",
         G_CALLBACK(+[](gpointer self) { static_cast<LayerPlacement*>(self)->outputs_changed(); }),
         this);
+    g_signal_connect_swapped(
+        gtk_widget_get_display(GTK_WIDGET(window)), "monitor-added",
+        G_CALLBACK(+[](gpointer self) { static_cast<LayerPlacement*>(self)->map_again(); }), this);
     m_pointer.emplace(window, LayerPointer::Surface{
                                   .shown_origin = [this] { return m_shown; },
                                   .button_held = [this](bool held) { set_button_held(held); },
@@ -84,6 +87,37 @@ LayerPlacement::LayerPlacement(GtkWindow* window, int width, int height)
 void LayerPlacement::forget() {
     m_window = nullptr;
     m_pointer->forget();
+    if (m_remap) g_source_remove(m_remap);
+    m_remap = 0;
+}
+
+bool LayerPlacement::keeps_window_on_close() {
+    m_closed = true;
+    // The output's removal may still be on its way: the surface is made again
+    // once the closing has been handled, by then with the outputs current.
+    if (!m_remap)
+        m_remap = g_idle_add(
+            +[](gpointer self) -> gboolean {
+                auto& placement = *static_cast<LayerPlacement*>(self);
+                placement.m_remap = 0;
+                placement.map_again();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    return true;
+}
+
+void LayerPlacement::map_again() {
+    if (!m_window || !m_closed) return;
+    outputs_changed();
+    // With no output at all, the surface waits for one to come.
+    if (!output()) return;
+    m_closed = false;
+    // A window hidden meanwhile (stepping aside) gets its new surface when it
+    // shows again.
+    if (!gtk_widget_get_visible(GTK_WIDGET(m_window))) return;
+    gtk_widget_hide(GTK_WIDGET(m_window));
+    gtk_widget_show(GTK_WIDGET(m_window));
 }
 
 core::Result<core::CursorPoint> LayerPlacement::cursor() {

@@ -38,6 +38,9 @@ public:
     // The last position seen over the pet's surface: Wayland tells nothing
     // of the pointer over other clients.
     core::Result<core::CursorPoint> cursor() override;
+    // The compositor closed the surface (its output went): the pet shows again
+    // on an output still there.
+    bool keeps_window_on_close() override;
     void forget() override;
 
 private:
@@ -48,6 +51,10 @@ private:
     void set_button_held(bool held);
     // Outputs came or went: a surface whose output is gone takes another.
     void outputs_changed();
+
+    // A closed surface is gone for good: a new one is made by mapping the
+    // window again, on an output still present.
+    void map_again();
 
     int scale() const;
     GdkMonitor* output();
@@ -64,6 +71,9 @@ private:
     core::Point m_shown;
     bool m_held = false;
     std::optional<LayerPointer> m_pointer;
+    guint m_remap = 0;
+    // The compositor closed the surface, and no new one has been made yet.
+    bool m_closed = false;
 };
 
 }  // namespace pemi::gtk
