@@ -23,11 +23,13 @@ TEST_PACKAGES=(
 )
 # The Wayland desktops the tests run Pemi on, all headless: wlroots (sway,
 # with grim for screenshots and wtype for keys), GNOME Shell (mutter inside)
-# and KDE's kwin, each with Xwayland.
+# and KDE's kwin, each with Xwayland; debootstrap builds the Debian 13 root
+# their current versions run in (scripts/debian13-root.sh).
 WAYLAND_TEST_PACKAGES=(
   sway grim wtype xwayland
   gnome-shell
   kwin-wayland
+  debootstrap
 )
 
 as_root() {

@@ -80,8 +80,13 @@ step "sanitizer tests" 1800 bash -c "
 step "page logic" 300 node --test --test-force-exit --test-timeout=60000 tests/web-unit/
 step "page in Chromium" 1800 "${NODE_TEST[@]}" --test-timeout=300000 tests/browser/
 step "real shell" 1800 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=300000 tests/shell/
-# Pemi on headless Wayland desktops (GNOME Shell, sway, kwin) through
-# Xwayland. Starting them needs root; as another user the tests say so and skip.
+# Debian 13's desktops run inside a Debian 13 root, built once (5 to 12
+# minutes, 1.6 GB) into a cache outside the checkout and reused after that;
+# without root or the archive, this says so and their tests skip.
+step "Debian 13 root" 1200 ./scripts/debian13-root.sh
+# Pemi on headless Wayland desktops (GNOME Shell, sway, kwin; Debian 12's and,
+# inside the root, Debian 13's) through Xwayland and the layer shell. Starting
+# them needs root; as another user the tests say so and skip.
 step "Wayland" 900 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=600000 tests/wayland/
 step "install, package" 900 env PEMI_BIN="$PWD/$BUILD_DIR/pemi-pet" "${NODE_TEST[@]}" --test-timeout=600000 tests/install/
 

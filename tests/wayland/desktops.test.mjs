@@ -1,6 +1,6 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startRig } from './lib/rigs.mjs';
+import { startRig, DEBIAN13_ROOT, rootMissing } from './lib/rigs.mjs';
 import {
   startPetOn, closePet, pageModel, orbShown, dragOrb, elementOnScreen, writeTable, TABLE_FILE,
   sleep, waitFor, centreOf, restingGeometry, sameColour, BELOW_RGB,
@@ -23,6 +23,14 @@ const SHAPE_IGNORED = "mutter 43 ignores an X window's input shape: the whole wi
 // A throw is judged from the last moves before the release; injected through a
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
+
+// Xwayland 24 honours an X window's input shape; the pet's watcher switches
+// its whole window between catching everything and nothing from where the X
+// server says the cursor is, and behind Xwayland the X server learns that only
+// while the cursor is over one of its own surfaces: once nothing is caught, the
+// orb is never caught again.
+const BLIND_SHAPE = 'clicks on the orb pass through to the window underneath as well (Xwayland 24 honours the whole-window pass-through shape, and the X server behind it never learns that the cursor came over the orb)';
+const UNTOUCHABLE = (what) => `${what}: the orb takes no pointer (see poke)`;
 
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
@@ -80,11 +88,70 @@ const ROWS = [
     layer: true,
     todo: 'the kwin rig has no compositor screenshot or keyboard yet',
   },
+  // Debian 13's desktops, started inside its root (scripts/debian13-root.sh).
+  {
+    desktop: 'GNOME (GNOME Shell 48)', rig: 'gnome', root: DEBIAN13_ROOT, backend: 'XWayland', args: [], tuck: 'on screen',
+    throwPath: { dx: -450, steps: 3, stepMs: 8 },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
+  },
+  {
+    desktop: 'wlroots (sway 1.10)', rig: 'sway', root: DEBIAN13_ROOT, backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      poke: BLIND_SHAPE,
+      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
+      drag: UNTOUCHABLE('the press goes to the window underneath'),
+      'throw, tuck': UNTOUCHABLE('as the drag'),
+      'chat typing': UNTOUCHABLE('the launcher never shows'),
+    },
+  },
+  {
+    desktop: 'wlroots (sway 1.10)',
+    rig: 'sway',
+    root: DEBIAN13_ROOT,
+    backend: 'layer shell',
+    args: ['--backend=layer-shell'],
+    tuck: 'half out',
+    layer: true,
+    throwPath: { dx: -480, steps: 8, stepMs: 16 },
+    known: {
+      'throw, tuck': UNSETTLED_THROW,
+      'chat typing': 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")',
+    },
+  },
+  {
+    desktop: 'KDE Plasma (kwin 6.3)',
+    rig: 'kwin',
+    root: DEBIAN13_ROOT,
+    backend: 'XWayland',
+    args: ['--backend=x11'],
+    tuck: 'half out',
+    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+  },
+  {
+    desktop: 'KDE Plasma (kwin 6.3)',
+    rig: 'kwin',
+    root: DEBIAN13_ROOT,
+    backend: 'layer shell',
+    args: ['--backend=layer-shell'],
+    tuck: 'half out',
+    layer: true,
+    todo: 'the kwin rig has no compositor screenshot or keyboard yet',
+  },
 ];
 const SCREEN = { width: 1920, height: 1080 };
 const ONLY = process.env.PEMI_WAYLAND_RIGS?.split(',').filter(Boolean);
 // e.g. PEMI_WAYLAND_BACKENDS='layer shell' runs only the native rows.
 const ONLY_BACKENDS = process.env.PEMI_WAYLAND_BACKENDS?.split(',').filter(Boolean);
+// e.g. PEMI_WAYLAND_DEBIAN=13 runs only the desktops inside the Debian 13 root.
+const ONLY_DEBIAN = process.env.PEMI_WAYLAND_DEBIAN?.split(',').filter(Boolean);
+const debianOf = (row) => (row.root ? '13' : '12');
 const NOT_ROOT = process.getuid?.() !== 0 &&
   'the Wayland desktops need root (sway runs as a user the harness creates, GNOME Shell and kwin as root)';
 
@@ -339,7 +406,10 @@ after(async () => {
 
 for (const r of ROWS) {
   const skip = NOT_ROOT || (ONLY && !ONLY.includes(r.rig) && `not among PEMI_WAYLAND_RIGS`) ||
-    (ONLY_BACKENDS && !ONLY_BACKENDS.includes(r.backend) && 'not among PEMI_WAYLAND_BACKENDS');
+    (ONLY_BACKENDS && !ONLY_BACKENDS.includes(r.backend) && 'not among PEMI_WAYLAND_BACKENDS') ||
+    (ONLY_DEBIAN && !ONLY_DEBIAN.includes(debianOf(r)) && 'not among PEMI_WAYLAND_DEBIAN') ||
+    (r.root && rootMissing(r.root)) ||
+    undefined; // node's runner marks a suite skipped on any value but undefined or false, null too
   describe(`${r.desktop} through ${r.backend}`, { skip, todo: r.todo }, () => {
     const ctx = { row: r };
     const outcome = {
@@ -351,7 +421,7 @@ for (const r of ROWS) {
 
     before(async () => {
       outcomes.push(outcome);
-      ctx.rig = await startRig(r.rig, SCREEN);
+      ctx.rig = await startRig(r.rig, { ...SCREEN, root: r.root });
       ctx.below = await ctx.rig.openBelow();
       Object.assign(ctx, await startPetOn(ctx.rig, { args: r.args, layer: r.layer }));
     });

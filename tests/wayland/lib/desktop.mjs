@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { XSession, sleep, waitFor } from '../../shell/lib/xsession.mjs';
+import { XSession, REPO_DIR, PET_BINARY, LOOPBACK_BINARY, sleep, waitFor } from '../../shell/lib/xsession.mjs';
 import { linesOf } from '../../shell/lib/child-lines.mjs';
 
 const execFileP = promisify(execFile);
@@ -27,6 +27,10 @@ export const PYTHON = '/usr/bin/python3';
 const BELOW_PROGRAM = path.join(HERE, 'below.py');
 // The colour the window underneath paints itself (below.py).
 export const BELOW_RGB = [0x22, 0x8b, 0x22];
+const IN_ROOT = path.join(HERE, 'in-root.sh');
+// What a rig's children inside a root see of the host at the same paths
+// (besides /tmp and /home): the checkout and the pets under test.
+const ROOT_BINDS = [...new Set([REPO_DIR, path.dirname(PET_BINARY), path.dirname(LOOPBACK_BINARY)])];
 
 // The first line a child writes on `stream`, or a failure after `limitMs`.
 export function firstLine(child, stream, what, limitMs = 20000) {
@@ -68,16 +72,19 @@ export class WaylandDesktop extends XSession {
   // coordinates, button(pressed), close(). Its boot() sets it.
   pointer = null;
 
-  constructor(name, size) {
+  // root: a Debian root (scripts/debian13-root.sh) the compositor and every
+  // child started through spawn() run in; none, the host's own desktop.
+  constructor(name, size, root = null) {
     super(null, size);
     this.name = name;
+    this.root = root;
     this.waylandSocket = null;
   }
 
   // A rig of the calling class (its `RIG_NAME`), brought up by its `boot()`;
   // one that fails half-way is closed, so nothing it started outlives it.
-  static async start({ width = 1920, height = 1080, outputs = 1 } = {}) {
-    const rig = new this(this.RIG_NAME, { width, height });
+  static async start({ width = 1920, height = 1080, outputs = 1, root = null } = {}) {
+    const rig = new this(this.RIG_NAME, { width, height }, root);
     // Screens side by side, each width × height; a rig may offer only one.
     rig.outputCount = outputs;
     try {
@@ -87,6 +94,26 @@ export class WaylandDesktop extends XSession {
       await rig.close();
       throw error;
     }
+  }
+
+  // Children of the rig: inside its root when it has one. Clients the tests
+  // run once (xprop, grim, swaymsg) stay on the host and reach the desktop by
+  // its sockets, which are the same inside and out.
+  spawn(command, args, options) {
+    if (!this.root) return super.spawn(command, args, options);
+    return super.spawn(IN_ROOT, [this.root, ...ROOT_BINDS, '--', command, ...args], options);
+  }
+
+  // Runs `command` to its end where the rig's children run (inside its root,
+  // if any), as a client of this desktop: { stdout, stderr }.
+  async runInside(command, args, { env = {}, timeout = 30000 } = {}) {
+    const [file, fileArgs] = this.root ? [IN_ROOT, [this.root, ...ROOT_BINDS, '--', command, ...args]] : [command, args];
+    return execFileP(file, fileArgs, { env: this.env(env), timeout });
+  }
+
+  // Where a file of the desktop's system is, seen from the host.
+  systemFile(file) {
+    return this.root ? path.join(this.root, file) : file;
   }
 
   // A runtime directory of the rig's own (mode 700), removed in close().

@@ -18,7 +18,7 @@ export class KwinRig extends WaylandDesktop {
     await this.startBus();
     const runtime = await this.tempDir('pemi-kwin-');
     const binary = path.join(await this.tempDir('pemi-kwin-bin-'), 'kwin_wayland');
-    await copyFile('/usr/bin/kwin_wayland', binary);
+    await copyFile(this.systemFile('/usr/bin/kwin_wayland'), binary);
     const since = Date.now();
     const kwin = this.spawn(binary, [
       '--virtual', '--xwayland', '--width', String(this.size.width), '--height', String(this.size.height),

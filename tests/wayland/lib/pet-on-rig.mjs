@@ -58,7 +58,7 @@ export async function writeTable(file, features, rows) {
   const head = `| desktop | backend | ${features.join(' | ')} |`;
   const rule = `|---|---|${features.map(() => '---').join('|')}|`;
   const lines = rows.map((r) => `| ${r.desktop} | ${r.backend} | ${features.map((f) => r.cells[f] ?? '–').join(' | ')} |`);
-  const notes = rows.flatMap((r) => (r.notes ?? []).map((n) => `- ${r.desktop}: ${n}`));
+  const notes = rows.flatMap((r) => (r.notes ?? []).map((n) => `- ${r.desktop}, ${r.backend}: ${n}`));
   await mkdir(path.dirname(file), { recursive: true });
   await writeFile(file, [head, rule, ...lines, '', ...notes, ''].join('\n'));
 }

@@ -31,6 +31,13 @@ export class SwayRig extends WaylandDesktop {
 
   async boot() {
     const { uid, gid } = await ensureUser();
+    // Inside a root, the same user by the same ids: Xwayland lets in only
+    // its own user's clients, by name, and refuses even sway's window
+    // manager when the name is unknown ("Authorization required").
+    if (this.root) {
+      await this.runInside('sh', ['-c', `id -u ${RIG_USER} >/dev/null 2>&1 || {
+        groupadd --gid ${gid} ${RIG_USER} && useradd --uid ${uid} --gid ${gid} --no-create-home --home-dir /home/${RIG_USER} --shell /usr/sbin/nologin ${RIG_USER}; }`]);
+    }
     await this.startBus();
     const runtime = await this.tempDir('pemi-sway-');
     await chown(runtime, uid, gid);
@@ -78,6 +85,30 @@ export class SwayRig extends WaylandDesktop {
 
   async swaymsg(...args) {
     return (await execFileP('swaymsg', ['--socket', this.#ipc, ...args])).stdout;
+  }
+
+  // The names of sway's outputs, in its order.
+  async outputs() {
+    return JSON.parse(await this.swaymsg('-t', 'get_outputs')).map((o) => o.name);
+  }
+
+  // Plugs in another headless output (1920 × 1080, right of the others) and
+  // returns its name (HEADLESS-2, -3 ...). The rig's pointer still spans the
+  // outputs it started with: start with `outputs` to point at more.
+  async addOutput() {
+    const before = await this.outputs();
+    await this.swaymsg('create_output');
+    return waitFor('the new output', async () => (await this.outputs()).find((name) => !before.includes(name)), { limitMs: 5000 });
+  }
+
+  // Unplugs output `name`: it is destroyed, as a monitor pulled out, not
+  // merely disabled. sway 1.8 and later; sway 1.7 refuses ("Invalid output
+  // subcommand: unplug").
+  async removeOutput(name) {
+    await this.swaymsg('output', name, 'unplug').catch((error) => {
+      throw new Error(`sway could not unplug ${name}: ${error.stdout || error.message}`);
+    });
+    await waitFor(`${name} to go`, async () => !(await this.outputs()).includes(name), { limitMs: 5000 });
   }
 
   // Types `text` into whatever has the keyboard focus.
