@@ -115,6 +115,7 @@ public:
     std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
     pemi::core::Result<pemi::core::CursorPoint> cursor = pemi::core::CursorPoint{};
     int cursor_queries = 0;
+    pemi::core::InputShapeMode shape_mode = pemi::core::InputShapeMode::whole_window;
 
     std::shared_ptr<pemi::core::Window> window_by_label(std::string_view label) override {
         const auto found = windows.find(label);
@@ -124,6 +125,7 @@ public:
         ++cursor_queries;
         return cursor;
     }
+    pemi::core::InputShapeMode input_shape_mode() override { return shape_mode; }
 };
 
 }  // namespace pemi_test

@@ -61,6 +61,32 @@ constexpr bool PASS = true;
 constexpr bool CATCH = false;
 using F = Step::Failing;
 
+// Runs one watcher over `steps`, checking each cycle's setter calls.
+void run_steps(const std::vector<Step>& steps, pemi::core::InputShapeMode mode, FakeAppHandle& app,
+               const std::shared_ptr<FakeWindow>& window) {
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    pemi_pet::Watcher watcher({window, app, flag, mode});
+
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE("cycle " + std::to_string(i + 1));
+        for (bool on : step.flag_writes) flag->store(on, std::memory_order_relaxed);
+        const auto failed = pemi::core::fail("no answer");
+        app.cursor =
+            step.failing == F::cursor ? pemi::core::Result<CursorPoint>(failed) : step.cursor;
+        window->position =
+            step.failing == F::position ? pemi::core::Result<Point>(failed) : Point{2112, 912};
+        window->inner = step.failing == F::size ? pemi::core::Result<Extent>(failed) : step.size;
+        window->ignore_answer =
+            step.failing == F::setter ? pemi::core::Status(failed) : pemi::core::done();
+        window->ignore_settings.clear();
+
+        watcher.cycle();
+
+        EXPECT_EQ(window->ignore_settings, step.sets);
+    }
+}
+
 TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
     const struct {
         const char* note;
@@ -112,30 +138,13 @@ TEST(Watcher, IssuesASetterOnlyWhenTheWantedStateChanges) {
 
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.note);
-        FakeAppHandle app;
-        auto window = std::make_shared<FakeWindow>();
-        window->position = Point{2112, 912};
-        auto flag = std::make_shared<std::atomic<bool>>(false);
-        pemi_pet::Watcher watcher({window, app, flag});
-
-        for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
-            const Step& step = scenario.steps[i];
-            SCOPED_TRACE("cycle " + std::to_string(i + 1));
-            for (bool on : step.flag_writes) flag->store(on, std::memory_order_relaxed);
-            const auto failed = pemi::core::fail("no answer");
-            app.cursor =
-                step.failing == F::cursor ? pemi::core::Result<CursorPoint>(failed) : step.cursor;
-            window->position =
-                step.failing == F::position ? pemi::core::Result<Point>(failed) : Point{2112, 912};
-            window->inner =
-                step.failing == F::size ? pemi::core::Result<Extent>(failed) : step.size;
-            window->ignore_answer =
-                step.failing == F::setter ? pemi::core::Status(failed) : pemi::core::done();
-            window->ignore_settings.clear();
-
-            watcher.cycle();
-
-            EXPECT_EQ(window->ignore_settings, step.sets);
+        // A layer surface's watcher follows the cursor it was told of alike.
+        for (const auto mode : {pemi::core::InputShapeMode::whole_window,
+                                pemi::core::InputShapeMode::orb_following_cursor}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            FakeAppHandle app;
+            auto window = std::make_shared<FakeWindow>();
+            run_steps(scenario.steps, mode, app, window);
         }
     }
 }
@@ -164,6 +173,41 @@ TEST(Watcher, QueriesCursorPositionAndSizeInOrderOnlyWhileTheFlagIsFalse) {
     EXPECT_EQ(app.cursor_queries, 2);
     EXPECT_EQ(window->calls, (std::vector<std::string>{"set_ignore_cursor_events"}));
     EXPECT_EQ(watcher.applied(), pemi_pet::Applied::catching);
+}
+
+// Behind XWayland the orb's circle catches by itself while the flag is false:
+// the watcher only switches between that and the whole window with the flag,
+// and never asks where the cursor is, which that X server may not know.
+TEST(Watcher, InTheOrbModeFollowsOnlyTheFlag) {
+    const struct {
+        const char* note;
+        std::vector<Step> steps;
+    } scenarios[] = {
+        {"first cycle passes once, wherever the cursor is",
+         {{.cursor = IN, .sets = {PASS}}, {.cursor = OUT}, {.cursor = IN}}},
+        {"flag true catches once, flag false passes again",
+         {{.cursor = OUT, .sets = {PASS}},
+          {.flag_writes = {true}, .cursor = OUT, .sets = {CATCH}},
+          {.cursor = IN},
+          {.flag_writes = {false}, .cursor = IN, .sets = {PASS}}}},
+        {"flag true then false within one period changes nothing",
+         {{.cursor = OUT, .sets = {PASS}}, {.flag_writes = {true, false}, .cursor = IN}}},
+        {"a failed setter counts as applied",
+         {{.cursor = OUT, .failing = F::setter, .sets = {PASS}}, {.cursor = OUT}}},
+        {"failing queries do not matter",
+         {{.cursor = OUT, .failing = F::cursor, .sets = {PASS}},
+          {.flag_writes = {true}, .failing = F::position, .sets = {CATCH}},
+          {.flag_writes = {false}, .failing = F::size, .sets = {PASS}}}},
+    };
+
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.note);
+        FakeAppHandle app;
+        auto window = std::make_shared<FakeWindow>();
+        run_steps(scenario.steps, pemi::core::InputShapeMode::orb, app, window);
+        EXPECT_EQ(app.cursor_queries, 0);
+        for (const auto& call : window->calls) EXPECT_EQ(call, "set_ignore_cursor_events");
+    }
 }
 
 // Each period the watcher waits while the window is off the screen, after its

@@ -15,9 +15,12 @@ import { artifactPath } from '../shell/lib/xsession.mjs';
 // compositor's own screenshots and pointer. One row per desktop and backend,
 // one test per feature; the outcome is written as the README's table.
 //
-// Through Xwayland 22.1 the compositor gets no input shape from an X window:
-// the whole window catches clicks, also around the orb.
+// Through XWayland the pet's X window takes clicks only on the orb's circle
+// (its input shape). Xwayland 22.1 gives sway no input shape of an X window,
+// and mutter 43 ignores it: the whole window catches clicks, also around the orb.
+// Xwayland 24 (GNOME 48, sway 1.10) honours it.
 const NO_INPUT_SHAPE = 'Xwayland passes no input shape to the compositor: the whole window catches clicks';
+const SHAPE_IGNORED = "mutter 43 ignores an X window's input shape: the whole window catches clicks";
 // A throw is judged from the last moves before the release; injected through a
 // compositor's pointer on a loaded machine, those moves arrive bunched or late.
 const UNSETTLED_THROW = 'a fast release through the injected pointer reached the page as a gentle one in some runs under load, and the window stopped short of the edge';
@@ -33,6 +36,8 @@ const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its 
 // orb is never caught again.
 const BLIND_SHAPE = 'clicks on the orb pass through to the window underneath as well (Xwayland 24 honours the whole-window pass-through shape, and the X server behind it never learns that the cursor came over the orb)';
 const UNTOUCHABLE = (what) => `${what}: the orb takes no pointer (see poke)`;
+// The key typed first into a field just clicked.
+const FIRST_KEY_LOST = 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")';
 
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
@@ -45,7 +50,7 @@ const ROWS = [
     desktop: 'GNOME (GNOME Shell 43)', rig: 'gnome', backend: 'XWayland', args: [], tuck: 'on screen',
     // Each injected move is a D-Bus call here: fewer, longer steps make a throw.
     throwPath: { dx: -450, steps: 3, stepMs: 8 },
-    known: { 'click-through': NO_INPUT_SHAPE, 'throw, tuck': UNSETTLED_THROW },
+    known: { 'click-through': SHAPE_IGNORED, 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'wlroots (sway 1.7)', rig: 'sway', backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
@@ -98,24 +103,12 @@ const ROWS = [
   {
     desktop: 'GNOME (GNOME Shell 48)', rig: 'gnome', root: DEBIAN13_ROOT, backend: 'XWayland', args: [], tuck: 'on screen',
     throwPath: { dx: -450, steps: 3, stepMs: 8 },
-    known: {
-      poke: BLIND_SHAPE,
-      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
-      drag: UNTOUCHABLE('the press goes to the window underneath'),
-      'throw, tuck': UNTOUCHABLE('as the drag'),
-      'chat typing': UNTOUCHABLE('the launcher never shows'),
-    },
+    known: { 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'wlroots (sway 1.10)', rig: 'sway', root: DEBIAN13_ROOT, backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: {
-      poke: BLIND_SHAPE,
-      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
-      drag: UNTOUCHABLE('the press goes to the window underneath'),
-      'throw, tuck': UNTOUCHABLE('as the drag'),
-      'chat typing': UNTOUCHABLE('the launcher never shows'),
-    },
+    known: { 'throw, tuck': UNSETTLED_THROW, 'chat typing': FIRST_KEY_LOST },
   },
   {
     desktop: 'wlroots (sway 1.10)',

@@ -28,7 +28,7 @@ pemi::core::Status setup(pemi::core::AppHandle& app, std::shared_ptr<std::atomic
 
     place_in_corner(*window);
 
-    Watcher watcher({std::move(window), app, std::move(interactive)});
+    Watcher watcher({std::move(window), app, std::move(interactive), app.input_shape_mode()});
     const bool started = start_thread([watcher = std::move(watcher)]() mutable {
         pthread_setname_np(pthread_self(), "pemi-watcher");
         run_watcher(std::move(watcher), real_pace());

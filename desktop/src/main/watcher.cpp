@@ -20,6 +20,11 @@ void Watcher::cycle() {
         apply(Applied::catching);
         return;
     }
+    // Passing leaves the orb's circle catching: no cursor to follow.
+    if (m_context.mode == pemi::core::InputShapeMode::orb) {
+        apply(Applied::passing);
+        return;
+    }
     auto& window = *m_context.window;
     const auto cursor = m_context.app.cursor_position();
     if (!cursor) return;

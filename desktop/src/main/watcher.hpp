@@ -7,6 +7,7 @@
 
 #include "core/app_handle.hpp"
 #include "core/drawn_area.hpp"
+#include "core/input_shape_mode.hpp"
 
 namespace pemi_pet {
 
@@ -28,6 +29,7 @@ struct WatcherContext {
     std::shared_ptr<pemi::core::Window> window;
     pemi::core::AppHandle& app;
     std::shared_ptr<std::atomic<bool>> interactive;
+    pemi::core::InputShapeMode mode = pemi::core::InputShapeMode::whole_window;
 };
 
 // One watcher cycle at a time, over the applied state. Each call on the window

@@ -19,6 +19,7 @@ public:
 
     std::shared_ptr<core::Window> window_by_label(std::string_view label) override;
     core::Result<core::CursorPoint> cursor_position() override;
+    core::InputShapeMode input_shape_mode() override { return m_window->input_shape_mode(); }
     void wait_until_shown() override { m_shown.wait_until_shown(); }
     void shown(bool on_screen) { m_shown.set_shown(on_screen); }
 

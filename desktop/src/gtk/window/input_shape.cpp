@@ -40,7 +40,7 @@ void InputShape::release() {
 }
 
 void InputShape::resized() {
-    if (m_passing == Passing::orb && m_wanted_passing && !m_held) (void)apply(true);
+    if (m_leaves_orb && m_wanted_passing && !m_held) (void)apply(true);
 }
 
 void InputShape::mapped() { (void)apply(m_held || m_wanted_passing); }
@@ -53,9 +53,8 @@ core::Status InputShape::apply(bool passing) {
         gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
         return core::done();
     }
-    auto region = m_passing == Passing::orb && !m_held
-                      ? orb_region(gdk_window)
-                      : RegionPtr(cairo_region_create(), cairo_region_destroy);
+    auto region = m_leaves_orb && !m_held ? orb_region(gdk_window)
+                                          : RegionPtr(cairo_region_create(), cairo_region_destroy);
     gdk_window_input_shape_combine_region(gdk_window, region.get(), 0, 0);
     return core::done();
 }

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "core/input_shape_mode.hpp"
 #include "core/result.hpp"
 
 namespace pemi::gtk {
@@ -13,15 +14,14 @@ namespace pemi::gtk {
 // thing asked. UI thread only.
 class InputShape {
 public:
-    // What passing leaves: nothing, where the watcher follows the cursor
-    // everywhere (X11), or the orb's circle, where the cursor is known only
-    // over the pet's own surface (a Wayland layer surface).
-    enum class Passing { nothing, orb };
-
-    // Where the cursor cannot be known until it comes over the window (`orb`),
-    // the window starts out passing clicks outside the orb.
-    InputShape(GtkWindow* window, Passing passing)
-        : m_window(window), m_passing(passing), m_wanted_passing(passing == Passing::orb) {}
+    // Passing leaves nothing catching in the whole-window mode, else the
+    // orb's circle. Where the cursor cannot be known until it comes over the
+    // window (the orb modes), the window starts out passing clicks outside
+    // the orb.
+    InputShape(GtkWindow* window, core::InputShapeMode mode)
+        : m_window(window),
+          m_leaves_orb(mode != core::InputShapeMode::whole_window),
+          m_wanted_passing(m_leaves_orb) {}
 
     void forget() { m_window = nullptr; }
     core::Status want_passing(bool passing);
@@ -38,7 +38,7 @@ private:
     core::Status apply(bool passing);
 
     GtkWindow* m_window;
-    Passing m_passing;
+    bool m_leaves_orb;
     bool m_wanted_passing;
     bool m_held = false;
 };

@@ -47,7 +47,7 @@ void PetWindow::run_on_ui_thread(const std::function<void()>& work) {
 
 void PetWindow::mapped() {
     m_clip.refresh();
-    if (m_placement->passing() == InputShape::Passing::orb) m_input.mapped();
+    if (m_shape_mode != core::InputShapeMode::whole_window) m_input.mapped();
 }
 
 void PetWindow::configured() {

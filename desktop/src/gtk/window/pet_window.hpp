@@ -19,8 +19,9 @@ public:
     PetWindow(GtkWindow* window, std::unique_ptr<Placement> placement)
         : m_window(window),
           m_placement(std::move(placement)),
+          m_shape_mode(m_placement->input_shape_mode()),
           m_clip(window),
-          m_input(window, m_placement->passing()) {}
+          m_input(window, m_shape_mode) {}
 
     // The toplevel is gone: every later call fails. UI thread only.
     void forget() {
@@ -46,6 +47,8 @@ public:
     void refresh_clip() { m_clip.refresh(); }
     // Where the cursor is, as far as the window system tells. UI thread only.
     core::Result<core::CursorPoint> cursor() { return m_placement->cursor(); }
+    // Fixed with the placement: callable from any thread.
+    core::InputShapeMode input_shape_mode() const { return m_shape_mode; }
 
 protected:
     void run_on_ui_thread(const std::function<void()>& work) override;
@@ -70,6 +73,7 @@ private:
     // The GTK window, which GTK owns; null once destroyed.
     GtkWindow* m_window;
     std::unique_ptr<Placement> m_placement;
+    const core::InputShapeMode m_shape_mode;
     ShapeClip m_clip;
     InputShape m_input;
 };

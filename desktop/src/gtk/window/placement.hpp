@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "core/input_shape_mode.hpp"
 #include "core/result.hpp"
 #include "core/window.hpp"
-#include "gtk/window/input_shape.hpp"
 
 namespace pemi::gtk {
 
@@ -24,11 +24,9 @@ public:
     virtual void resize(int width, int height) = 0;
     // The window's geometry changed (a configure event).
     virtual void configured() = 0;
-    // What passing clicks through leaves to catch: nothing where the cursor is
-    // known everywhere, so the watcher can switch the whole window (X11), or
-    // the orb's circle where the cursor is known only over the pet's own
-    // surface (a Wayland layer surface).
-    virtual InputShape::Passing passing() const = 0;
+    // How clicks pass outside the orb: it rests on what this window system
+    // tells of the cursor. Fixed once the placement exists.
+    virtual core::InputShapeMode input_shape_mode() const = 0;
     // Where the cursor is, in physical pixels, as far as this window system
     // tells.
     virtual core::Result<core::CursorPoint> cursor() = 0;

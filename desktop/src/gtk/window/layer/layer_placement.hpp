@@ -32,7 +32,9 @@ public:
     void move_to(core::Point position) override;
     void resize(int width, int height) override;
     void configured() override {}
-    InputShape::Passing passing() const override { return InputShape::Passing::orb; }
+    core::InputShapeMode input_shape_mode() const override {
+        return core::choose_input_shape_mode(core::DisplayBackend::layer_shell, false);
+    }
     // The last position seen over the pet's surface: Wayland tells nothing
     // of the pointer over other clients.
     core::Result<core::CursorPoint> cursor() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gtk/window/pet_window.hpp"
+#include "gtk/window/x11/xwayland.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -27,6 +28,11 @@ GdkRectangle frame_of(GtkWindow* window) {
 }
 
 }  // namespace
+
+X11Placement::X11Placement(GtkWindow* window)
+    : m_window(window),
+      m_shape_mode(
+          core::choose_input_shape_mode(core::DisplayBackend::x11, x_server_is_xwayland(window))) {}
 
 std::optional<core::Monitor> X11Placement::current_monitor() {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(m_window));

@@ -13,7 +13,8 @@ namespace pemi::gtk {
 // request a little later; until then the request is what is reported.
 class X11Placement final : public Placement {
 public:
-    explicit X11Placement(GtkWindow* window) : m_window(window) {}
+    // After the display is open.
+    explicit X11Placement(GtkWindow* window);
     ~X11Placement() override { stop_judging(); }
     X11Placement(const X11Placement&) = delete;
     X11Placement& operator=(const X11Placement&) = delete;
@@ -29,7 +30,7 @@ public:
     void move_to(core::Point position) override;
     void resize(int width, int height) override;
     void configured() override;
-    InputShape::Passing passing() const override { return InputShape::Passing::nothing; }
+    core::InputShapeMode input_shape_mode() const override { return m_shape_mode; }
     core::Result<core::CursorPoint> cursor() override;
     void forget() override {
         stop_judging();
@@ -43,6 +44,7 @@ private:
     static gboolean judge(gpointer self);
 
     GtkWindow* m_window;
+    core::InputShapeMode m_shape_mode;
     // Moves and resizes asked for that the window manager has not applied yet.
     core::RequestedGeometry m_requested;
     std::function<void()> m_refused;
