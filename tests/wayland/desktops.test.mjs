@@ -29,15 +29,6 @@ const UNSETTLED_THROW = 'a fast release through the injected pointer reached the
 // now; the shell's layer pointer takes sway's reading.
 const KWIN_HELD_POINTER = 'the surface follows a held pointer at about half its pace (carried about 450 of 916 px in every run, kwin 5.27 and 6.3): kwin gives the pointer relative to where the surface is now, and the layer pointer reads it as sway gives it, relative to where the surface was at the press';
 
-// Xwayland 24 honours an X window's input shape; the pet's watcher switches
-// its whole window between catching everything and nothing from where the X
-// server says the cursor is, and behind Xwayland the X server learns that only
-// while the cursor is over one of its own surfaces: once nothing is caught, the
-// orb is never caught again.
-const BLIND_SHAPE = 'clicks on the orb pass through to the window underneath as well (Xwayland 24 honours the whole-window pass-through shape, and the X server behind it never learns that the cursor came over the orb)';
-const UNTOUCHABLE = (what) => `${what}: the orb takes no pointer (see poke)`;
-// The key typed first into a field just clicked.
-const FIRST_KEY_LOST = 'the chat opens at 380 × 560 and takes the keyboard, but the first key typed right after the click was lost ("ello pemi")';
 
 // known: features the row is known to fail, with the reason; they run and
 // report, without failing the layer.
@@ -108,7 +99,7 @@ const ROWS = [
   {
     desktop: 'wlroots (sway 1.10)', rig: 'sway', root: DEBIAN13_ROOT, backend: 'XWayland', args: ['--backend=x11'], tuck: 'half out',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: { 'throw, tuck': UNSETTLED_THROW, 'chat typing': FIRST_KEY_LOST },
+    known: { 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'wlroots (sway 1.10)',
@@ -129,13 +120,7 @@ const ROWS = [
     args: ['--backend=x11'],
     tuck: 'on screen',
     throwPath: { dx: -480, steps: 8, stepMs: 16 },
-    known: {
-      poke: BLIND_SHAPE,
-      'eyes follow': UNTOUCHABLE('the page never hears the pointer'),
-      drag: UNTOUCHABLE('the press goes to the window underneath'),
-      'throw, tuck': UNTOUCHABLE('as the drag'),
-      'chat typing': UNTOUCHABLE('the launcher never shows'),
-    },
+    known: { 'throw, tuck': UNSETTLED_THROW },
   },
   {
     desktop: 'KDE Plasma (kwin 6.3)',
