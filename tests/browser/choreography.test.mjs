@@ -293,9 +293,11 @@ test('a drag carries the orb onto the next monitor, whose edges it then keeps to
   await page.mouse.move(PET.width / 2 + 5000, PET.height / 2 - 300, { steps: 2 });
   const stopped = await shellWindow(page);
   // Still for a moment (a pixel back and forth), so the release only drops it.
+  // The page's clock moves on with it: the release reads the pointer's speed
+  // from its events' times.
   for (let i = 0; i < 20; i++) {
     await page.mouse.move(PET.width / 2 + 5000 + (i % 2), PET.height / 2 - 300);
-    await new Promise((r) => setTimeout(r, 40));
+    await advance(page, 40, 40);
   }
   await page.mouse.up();
   await advance(page, 1500, 1500);
