@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBriefService, openServed, state } from './lib/service-page.mjs';
 import { advance } from './lib/harness.mjs';
+import { randomZero, recordLines, said } from './lib/said-lines.mjs';
 
 const MINUTE = 60000;
 const SECOND = 1000;
@@ -9,20 +10,6 @@ const STAND_UP_LINE = 'Stand-up in five. One slow breath first?';
 
 const svc = useBriefService();
 
-// Every pick takes the first line; the ambient nudge waits exactly 42 minutes.
-function randomZero() {
-  Math.random = () => 0;
-}
-
-function recordLines() {
-  window.__said = [];
-  document.addEventListener('DOMContentLoaded', () => {
-    const txt = document.querySelector('#bubble .txt');
-    new MutationObserver(() => window.__said.push(txt.textContent)).observe(txt, { childList: true, characterData: true, subtree: true });
-  });
-}
-
-const said = (page) => page.evaluate(() => window.__said);
 const nextTitle = async (page) => (await state(page, 'nextEvent')).nextEvent?.title ?? null;
 
 // A pet page in Berlin whose clock stands at `local` (a local time on

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBriefService, openServed, state, bubble, waitForBubble } from './lib/service-page.mjs';
 import { advance } from './lib/harness.mjs';
+import { randomZero, recordLines, said } from './lib/said-lines.mjs';
 import { fakeShell, shellSetup } from './lib/fake-shell.mjs';
 import { LINES } from '../../web/src/lib/lines.js';
 
@@ -10,22 +11,6 @@ const FULL_TANK = 'Sleep ran deep and your heart settled early — full tank tod
 
 const svc = useBriefService();
 
-// Every Math.random() in the page reads 0: the nudge timer waits exactly 42
-// minutes and every pick takes the first line.
-function randomZero() {
-  Math.random = () => 0;
-}
-
-// Records every line the bubble shows, in order, as window.__said.
-function recordLines() {
-  window.__said = [];
-  document.addEventListener('DOMContentLoaded', () => {
-    const txt = document.querySelector('#bubble .txt');
-    new MutationObserver(() => window.__said.push(txt.textContent)).observe(txt, { childList: true, characterData: true, subtree: true });
-  });
-}
-
-const said = (page) => page.evaluate(() => window.__said);
 const settled = (page) => page.waitForFunction(() => !window.__PEMI_DEBUG__.S.fetching && document.getElementById('chipSrc').textContent !== '');
 
 // A pet page whose load brief has settled, with the stand-in's log cleared.
