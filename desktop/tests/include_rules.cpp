@@ -13,13 +13,14 @@ namespace pemi::tests {
 namespace {
 
 // Longest prefix first, so a room is found before its floor.
-const std::array<std::pair<const char*, int>, 8> FLOORS = {{
+const std::array<std::pair<const char*, int>, 9> FLOORS = {{
     {"config/", 0},
     {"core/", 1},
     {"gtk/support/", 2},
     {"gtk/window/", 3},
     {"gtk/page/", 3},
     {"gtk/desktop/", 4},
+    {"gtk/calendar/", 4},
     {"gtk/app/", 5},
     {"main/", 6},
 }};
