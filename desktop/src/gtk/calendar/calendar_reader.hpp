@@ -20,6 +20,9 @@ public:
     virtual ~CalendarReader() = default;
     // The day rolled over: read again for the new span.
     virtual void read_span(core::CalendarSpan span) = 0;
+    // Whether it reads from anything now, for `look`: the desktop's calendar
+    // service is on the session; a file or a subscription always is.
+    virtual bool active() const = 0;
 };
 
 }  // namespace pemi::gtk
