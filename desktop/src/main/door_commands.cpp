@@ -40,7 +40,10 @@ constexpr HelpEntry PAUSE_HELP[] = {
 };
 constexpr HelpEntry REMIND_HELP[] = {{"remind", "say a nudge now"}};
 constexpr HelpEntry LOOK_HELP[] = {
-    {"look", "print the current look as JSON, with whether Pemi\nis hidden and why"},
+    {"look",
+     "print the current look as JSON, with whether Pemi\n"
+     "is hidden and why, the calendars it reads and when\n"
+     "the next event starts"},
 };
 constexpr HelpEntry RESET_HELP[] = {
     {"reset",
