@@ -98,7 +98,7 @@ describe('the command door of a running pet', () => {
     assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
   });
 
-  test('calendar --ics follows a vdir folder: the page's next event is the soonest instance, an all-day one marked, no title from the door', async () => {
+  test('calendar --ics follows a vdir folder: the next event in the page is the soonest instance, an all-day one marked, no title from the door', async () => {
     const MARKER = 'Marker-Title-7f3a';
     const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
     const ics = (lines) => `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n${lines.join('\r\n')}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
