@@ -101,6 +101,16 @@ TEST(BridgeCall, SizesArePositiveAndBounded) {
     for (const auto& c : cases) EXPECT_EQ(pemi::core::size_args(c.args).ok(), c.ok) << c.args;
 }
 
+TEST(BridgeCall, AnAnnouncedLineIsShortUtf8Text) {
+    using nlohmann::json;
+    EXPECT_EQ(*pemi::core::announce_args({{"text", "Stand-up in five."}}), "Stand-up in five.");
+    EXPECT_TRUE(pemi::core::announce_args({{"text", std::string(1024, 'a')}}).ok());
+    for (const json& args : {json::object(), json{{"text", 3}}, json{{"text", ""}},
+                             json{{"text", std::string(1025, 'a')}}, json{{"text", "\xff"}}})
+        EXPECT_FALSE(pemi::core::announce_args(args).ok())
+            << args.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 TEST(BridgeCall, InvocationNeedsACommandName) {
     EXPECT_TRUE(
         pemi::core::invocation_args({{"command", "set_interactive"}, {"args", {{"on", true}}}})

@@ -46,7 +46,8 @@ TEST(BridgeScript, OffersThePageItsWindowHandleAndTheInvokerOverTheTransport) {
         "}),\n"
         "    setDrawnArea: (whole, bubble) => call('window.set_drawn_area', "
         "{ whole: whole, bubble: bubble }),\n"
-        "    clipboardImage: () => call('window.clipboard_image'),\n  });\n",
+        "    clipboardImage: () => call('window.clipboard_image'),\n"
+        "    announce: (text) => call('window.announce', { text: text }),\n  });\n",
         "call('invoke', { command: String(command),",
         "Object.defineProperty(window, '__PEMI_INTERNALS__', { value: Object.freeze({ call: call",
         "Object.defineProperty(window, '__PEMI__', { value: bridge });",

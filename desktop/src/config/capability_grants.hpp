@@ -53,6 +53,7 @@ inline constexpr std::string_view CAPABILITY_GRANTS[] = {
     "window.minimize",
     "window.close",
     "window.clipboard_image",
+    "window.announce",
 };
 
 }  // namespace pemi::config

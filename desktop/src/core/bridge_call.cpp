@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/shallow_json.hpp"
+#include "core/utf8.hpp"
 
 namespace pemi::core {
 namespace {
@@ -72,6 +73,15 @@ Result<bool> always_on_top_args(const json& args) {
     const auto on_top = args.find("alwaysOnTop");
     if (on_top == args.end() || !on_top->is_boolean()) return fail("alwaysOnTop must be a boolean");
     return on_top->get<bool>();
+}
+
+Result<std::string> announce_args(const json& args) {
+    const auto text = args.find("text");
+    if (text == args.end() || !text->is_string()) return fail("text must be a string");
+    const auto& line = text->get_ref<const std::string&>();
+    if (line.empty() || line.size() > MAX_ANNOUNCED_BYTES || !valid_utf8(line))
+        return fail("text must be UTF-8, 1 to 1024 bytes");
+    return line;
 }
 
 Result<Invocation> invocation_args(const json& args) {

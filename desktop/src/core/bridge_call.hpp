@@ -34,5 +34,9 @@ Result<Point> position_args(const nlohmann::json& args);
 Result<LogicalSize> size_args(const nlohmann::json& args);
 Result<bool> always_on_top_args(const nlohmann::json& args);
 Result<Invocation> invocation_args(const nlohmann::json& args);
+// A line to tell assistive technology: UTF-8 text, not empty, at most
+// MAX_ANNOUNCED_BYTES.
+inline constexpr std::size_t MAX_ANNOUNCED_BYTES = 1024;
+Result<std::string> announce_args(const nlohmann::json& args);
 
 }  // namespace pemi::core

@@ -100,6 +100,11 @@ void on_window(Seam& seam, const json& args, const BridgeReply& answer) {
     answer(operation(seam.window, args));
 }
 
+CommandResult announce(Window& window, const json& args) {
+    PEMI_TRY(text, announce_args(args));
+    return reply(window.announce(text));
+}
+
 // The clipboard's owner may take a while to hand over its data: the answer comes later.
 void clipboard_image(Seam& seam, const json&, const BridgeReply& answer) {
     seam.clipboard.read_image([answer](Result<std::optional<std::string>> image) {
@@ -112,6 +117,7 @@ void clipboard_image(Seam& seam, const json&, const BridgeReply& answer) {
 constexpr std::string_view POSITION_PARAMS[] = {"x", "y"};
 constexpr std::string_view SIZE_PARAMS[] = {"width", "height"};
 constexpr std::string_view DRAWN_AREA_PARAMS[] = {"whole", "bubble"};
+constexpr std::string_view ANNOUNCE_PARAMS[] = {"text"};
 
 // The page's window handle lists its methods in this order.
 constexpr BridgeOperation OPERATIONS[] = {
@@ -124,6 +130,7 @@ constexpr BridgeOperation OPERATIONS[] = {
     {"window.set_size", "setSize", SIZE_PARAMS, on_window<set_size>},
     {"window.set_drawn_area", "setDrawnArea", DRAWN_AREA_PARAMS, on_window<set_drawn_area>},
     {"window.clipboard_image", "clipboardImage", {}, clipboard_image},
+    {"window.announce", "announce", ANNOUNCE_PARAMS, on_window<announce>},
     {"window.inner_size", "", {}, on_window<inner_size>},
     {"window.primary_monitor", "", {}, on_window<primary_monitor>},
     {"window.start_dragging", "", {}, on_window<start_dragging>},

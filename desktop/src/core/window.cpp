@@ -94,4 +94,10 @@ Status Window::minimize_impl() { return not_available("minimize"); }
 Status Window::close_impl() { return not_available("close"); }
 Status Window::set_drawn_area_impl(const DrawnArea&) { return not_available("set_drawn_area"); }
 
+Status Window::announce(const std::string& text) {
+    return on_window<Done>([this, &text] { return announce_impl(text); });
+}
+
+Status Window::announce_impl(const std::string&) { return not_available("announce"); }
+
 }  // namespace pemi::core

@@ -45,6 +45,8 @@ public:
     // What the page draws: where no compositor blends the window over the
     // desktop, the window is clipped to it.
     Status set_drawn_area(const DrawnArea& area);
+    // Tells assistive technology a line Pemi says, without taking the focus.
+    Status announce(const std::string& text);
 
 protected:
     // The backend's window is gone: every later call fails without reaching a
@@ -74,6 +76,7 @@ protected:
     virtual Status minimize_impl();
     virtual Status close_impl();
     virtual Status set_drawn_area_impl(const DrawnArea& area);
+    virtual Status announce_impl(const std::string& text);
 
 private:
     template <typename T, typename Hook>

@@ -140,4 +140,10 @@ core::Status PetWindow::set_drawn_area_impl(const core::DrawnArea& area) {
     return core::done();
 }
 
+core::Status PetWindow::announce_impl(const std::string& text) {
+    if (!m_spoken) m_spoken = std::make_unique<SpokenLine>(m_window);
+    m_spoken->say(text);
+    return core::done();
+}
+
 }  // namespace pemi::gtk

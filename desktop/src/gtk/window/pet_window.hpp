@@ -8,6 +8,7 @@
 #include "gtk/window/input_shape.hpp"
 #include "gtk/window/placement.hpp"
 #include "gtk/window/shape_clip.hpp"
+#include "gtk/window/spoken_line.hpp"
 
 namespace pemi::gtk {
 
@@ -71,6 +72,7 @@ protected:
     core::Status minimize_impl() override;
     core::Status close_impl() override;
     core::Status set_drawn_area_impl(const core::DrawnArea& area) override;
+    core::Status announce_impl(const std::string& text) override;
 
 private:
     // The GTK window, which GTK owns; null once destroyed.
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<Placement> m_placement;
     const core::InputShapeMode m_shape_mode;
     ShapeClip m_clip;
+    std::unique_ptr<SpokenLine> m_spoken;  // made at the first line
     InputShape m_input;
 };
 
