@@ -80,7 +80,8 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
     bool abandoned() const { return !done; }
 
     void fail_with(const GError* error) {
-        if (timed_out) return fail(TOO_SLOW);
+        if (timed_out || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+            return fail(TOO_SLOW);
         if (error->domain == G_TLS_ERROR) return fail(BAD_CERTIFICATE);
         fail(UNREACHABLE);
     }
@@ -138,7 +139,7 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
     void redirect(const char* location) {
         if (location == nullptr) return fail(BAD_REDIRECT);
         if (++redirects > core::MAX_SUBSCRIPTION_REDIRECTS) return fail(TOO_MANY_REDIRECTS);
-        UriPtr next(g_uri_parse_relative(uri.get(), location, SOUP_HTTP_URI_FLAGS, nullptr));
+        UriPtr next(g_uri_parse_relative(uri.get(), location, SUBSCRIPTION_URI_FLAGS, nullptr));
         if (!next ||
             !core::may_redirect(scheme_of(uri.get()), scheme_of(next.get()), host_of(next.get())))
             return fail(BAD_REDIRECT);
@@ -161,7 +162,11 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
         const ErrorPtr error(raw);
         const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> hold_bytes(bytes, &g_bytes_unref);
         if (self.abandoned()) return;
-        if (bytes == nullptr) return self.timed_out ? self.fail(TOO_SLOW) : self.fail(CUT_SHORT);
+        if (bytes == nullptr) {
+            const bool slow =
+                self.timed_out || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+            return self.fail(slow ? TOO_SLOW : CUT_SHORT);
+        }
         gsize size = 0;
         const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
         if (size == 0) {
@@ -191,7 +196,7 @@ SubscriptionFetch::SubscriptionFetch(SoupSession* session, std::string_view url,
     state.session.reset(SOUP_SESSION(g_object_ref(session)));
     state.validators = validators;
     state.done = std::move(done);
-    state.uri.reset(g_uri_parse(std::string(url).c_str(), SOUP_HTTP_URI_FLAGS, nullptr));
+    state.uri.reset(g_uri_parse(std::string(url).c_str(), SUBSCRIPTION_URI_FLAGS, nullptr));
     if (!state.uri || !core::may_fetch_from(scheme_of(state.uri.get()), host_of(state.uri.get()))) {
         // Reported on a later turn, as every outcome is.
         state.deadline = g_idle_add(

@@ -11,6 +11,9 @@
 
 namespace pemi::gtk {
 
+// An address read as libsoup reads it: its path and query kept as written.
+inline constexpr GUriFlags SUBSCRIPTION_URI_FLAGS = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+
 // How long one fetch may take, redirects and body included.
 inline constexpr unsigned FETCH_TIME_LIMIT_SECONDS = 30;
 

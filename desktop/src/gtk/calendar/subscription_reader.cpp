@@ -36,7 +36,7 @@ Clock::duration schedule_minute() {
 }
 
 std::string host_of(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), SOUP_HTTP_URI_FLAGS, nullptr);
+    GUri* uri = g_uri_parse(url.c_str(), SUBSCRIPTION_URI_FLAGS, nullptr);
     if (uri == nullptr) return "an unreadable address";
     const char* host = g_uri_get_host(uri);
     std::string out = host != nullptr ? host : "an address without a host";
@@ -86,14 +86,10 @@ private:
     void fetched(FetchOutcome outcome) {
         const int status = outcome.answer.status;
         auto news = m_calendar.answered(Clock::now(), std::move(outcome.answer));
-        if (news.failed) {
-            if (!outcome.problem.empty()) {
-                complain(outcome.problem);
-            } else if (status == 200) {
-                complain("its answer is not a calendar");
-            } else {
-                complain("it answered " + std::to_string(status));
-            }
+        // A 200 that was no calendar is told by the reading's own reason.
+        if (news.failed && status != 200) {
+            complain(outcome.problem.empty() ? "it answered " + std::to_string(status)
+                                             : std::string(outcome.problem));
         }
         take(std::move(news));
         // The fetch ends here, after its last use.
