@@ -7,11 +7,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import http from 'node:http';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
 import { LOOPBACK_BINARY, waitFor } from './lib/xsession.mjs';
-import { XSession } from './lib/pet.mjs';
+import { XSession, storageHome } from './lib/pet.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
 
@@ -63,11 +60,10 @@ test('a subscription is fetched, refreshed with its ETag at no cost, and kept th
   const first = Math.floor((Date.now() + 2 * HOUR) / 1000) * 1000;
   standIn.state.body = calendar(first);
   const xsession = await XSession.start({ compositor: false });
-  const config = await mkdtemp(path.join(os.tmpdir(), 'pemi-subscription-'));
+  const home = await storageHome();
   try {
-    const homes = await xsession.privateHomes();
     const pet = xsession.spawn(LOOPBACK_BINARY, [], {
-      env: { ...homes, XDG_CONFIG_HOME: config, PEMI_TEST_SUBSCRIPTION_MINUTE_SECONDS: String(MINUTE_SECONDS) },
+      env: { ...home.env, PEMI_TEST_SUBSCRIPTION_MINUTE_SECONDS: String(MINUTE_SECONDS) },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     const errors = linesOf(pet.stderr);
@@ -119,6 +115,6 @@ test('a subscription is fetched, refreshed with its ETag at no cost, and kept th
   } finally {
     await xsession.close();
     await standIn.close();
-    await rm(config, { recursive: true, force: true });
+    await home.remove();
   }
 });
