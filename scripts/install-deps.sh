@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev libgtk-layer-shell-dev libwayland-dev
-  libegl-dev libgles-dev
+  libegl-dev libgles-dev libsoup-3.0-dev
   nlohmann-json3-dev libgtest-dev libical-dev
   librsvg2-bin dpkg-dev
 )

@@ -207,6 +207,12 @@ public:
         });
     }
 
+    // The whole text is skipped: it is no calendar, or one past the bounds.
+    void refuse(std::string_view why) {
+        skip(why);
+        reading_.refused = true;
+    }
+
     CalendarReading finish() && {
         std::ranges::stable_sort(reading_.events, {}, &CalendarEvent::start);
         return std::move(reading_);
@@ -329,12 +335,12 @@ CalendarSpan today_and_tomorrow(std::int64_t now) {
 CalendarReading read_ics(std::string_view text, CalendarSpan span) {
     Reader reader(span);
     if (text.size() > MAX_ICS_BYTES) {
-        reader.skip(TOO_LARGE);
+        reader.refuse(TOO_LARGE);
         return std::move(reader).finish();
     }
     const auto lines = unfolded(text);
     if (!lines) {
-        reader.skip(TOO_DEEP);
+        reader.refuse(TOO_DEEP);
         return std::move(reader).finish();
     }
     // libical's default for some builds is to abort on an error.
@@ -342,7 +348,7 @@ CalendarReading read_ics(std::string_view text, CalendarSpan span) {
     const std::unique_ptr<icalcomponent, FreeComponent> root(
         icalparser_parse_string(lines->c_str()));
     if (!root) {
-        reader.skip(NO_CALENDAR);
+        reader.refuse(NO_CALENDAR);
         return std::move(reader).finish();
     }
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
@@ -355,7 +361,7 @@ CalendarReading read_ics(std::string_view text, CalendarSpan span) {
             reader.read_calendar(c);
             any = true;
         }
-        if (!any) reader.skip(NO_CALENDAR);
+        if (!any) reader.refuse(NO_CALENDAR);
     }
     return std::move(reader).finish();
 }

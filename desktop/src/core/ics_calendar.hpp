@@ -43,6 +43,9 @@ struct CalendarEvent {
 struct CalendarReading {
     std::vector<CalendarEvent> events;
     std::vector<std::string_view> skipped;
+    // The whole text was skipped (too large, nested too deeply, or no
+    // calendar at all), as opposed to a calendar with nothing in the span.
+    bool refused = false;
 };
 
 // The events of an iCalendar text that start within `span`: repeating events
