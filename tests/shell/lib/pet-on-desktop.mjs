@@ -12,6 +12,7 @@ import { petWindowId, arrivedAt, SCREEN, INSET } from './pet-window.mjs';
 //               the monitor ({ x, y, width, height }) the pet starts on
 //   monitors    Xorg's dummy monitors instead of Xvfb's one screen
 //   compositor  with a compositing manager (true)
+//   accessibility  with the accessibility bus (false)
 //   binary, args, env   the pet's (PET_BINARY, none, none)
 //   home        storage to start with, kept afterwards (by default a fresh one)
 //   tucked      wait for the tuck (true); false for a build that runs no page
@@ -19,8 +20,8 @@ import { petWindowId, arrivedAt, SCREEN, INSET } from './pet-window.mjs';
 //   prepare     async (xsession) => value, run before the pet starts
 // → { xsession, pet, id, home, tuckedAt, prepared, close() }
 export async function startPet(options = {}) {
-  const { screen = SCREEN, monitors, compositor = true, binary, args, env = {}, tucked = true, prepare } = options;
-  const xsession = await XSession.start({ width: screen.width, height: screen.height, compositor, monitors });
+  const { screen = SCREEN, monitors, compositor = true, accessibility = false, binary, args, env = {}, tucked = true, prepare } = options;
+  const xsession = await XSession.start({ width: screen.width, height: screen.height, compositor, monitors, accessibility });
   const home = options.home ?? (await storageHome());
   let pet = null;
   const close = async () => {

@@ -152,7 +152,9 @@ export class XSession {
   // size: { width, height } of the one screen. With `monitors` (a list of
   // { width, height, x, y }) the server is Xorg's dummy driver instead, one
   // output per monitor, so the toolkit sees several monitors (Xvfb shows one).
-  static async start({ width = 1280, height = 800, compositor = true, monitors = null } = {}) {
+  // accessibility: the desktop's accessibility bus on the session's bus, so
+  // programs started afterwards expose their accessible trees (AT-SPI).
+  static async start({ width = 1280, height = 800, compositor = true, monitors = null, accessibility = false } = {}) {
     const { server, config } = monitors ? await startXorg() : { server: startXvfb(width, height) };
     started.add(server);
     const display = await firstLine(server, server.stdio[3], 'the X server');
@@ -163,6 +165,7 @@ export class XSession {
       session.#configHome = await mkdtemp(path.join(os.tmpdir(), 'pemi-config-'));
       session.#homes.push(session.#configHome);
       await session.#startBus();
+      if (accessibility) await session.#startAccessibilityBus();
       if (monitors) await session.setMonitors(monitors);
       await session.#startWindowManager();
       if (compositor) session.spawn('xcompmgr', []);
@@ -180,6 +183,11 @@ export class XSession {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     this.#busAddress = await firstLine(bus, bus.stdout, 'dbus-daemon');
+  }
+
+  async #startAccessibilityBus() {
+    this.spawn('/usr/libexec/at-spi-bus-launcher', ['--launch-immediately']);
+    await waitFor('the accessibility bus', async () => (await this.busNames()).includes('org.a11y.Bus'));
   }
 
   // Names taken on the session's bus.
