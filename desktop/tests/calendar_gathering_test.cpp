@@ -109,7 +109,10 @@ TEST_F(CalendarGathering, QueryNamesTheSpanInUtc) {
 
 TEST_F(CalendarGathering, CalendarsMergeSoonestFirstUpToTheCap) {
     const auto at = [](std::int64_t start, const char* title) {
-        return CalendarEvent{.title = title, .start = start};
+        CalendarEvent event;
+        event.title = title;
+        event.start = start;
+        return event;
     };
     const auto merged =
         merged_events({{at(30, "a3"), at(10, "a1")}, {}, {at(10, "b1"), at(20, "b2")}});
