@@ -119,6 +119,22 @@ TEST(DoorRequest, EachCommandCallsItsPageMemberWithItsValueAsAnArgument) {
     }
 }
 
+TEST(DoorRequest, ACalendarPlaceIsTheShellsToFollowAndIsCheckedAgainByThePet) {
+    const auto followed = pemi_pet::request_action_for(
+        R"({"command": "calendar", "events": {"ics": "https://cal.example/u/a.ics"}})");
+    ASSERT_TRUE(followed.ok());
+    const auto* follow = std::get_if<pemi::core::FollowCalendar>(&*followed);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->place.kind, pemi::core::CalendarPlace::Kind::subscription);
+    EXPECT_EQ(follow->place.where, "https://cal.example/u/a.ics");
+
+    for (const char* refused :
+         {R"({"command": "calendar", "events": {"ics": "work.ics"}})",
+          R"({"command": "calendar", "events": {"ics": "http://x.example/"}})",
+          R"({"command": "calendar", "events": {"ics": 3}})"})
+        EXPECT_FALSE(pemi_pet::request_action_for(refused).ok()) << refused;
+}
+
 TEST(DoorRequest, QuitEndsTheAppWithoutAskingThePage) {
     const json quit{{"command", "quit"}};
     const auto action = pemi_pet::request_action_for(quit.dump());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/calendar_place.hpp"
 #include "core/result.hpp"
 
 namespace pemi::core {
@@ -40,8 +41,13 @@ struct HidePet {
 // The pet's window comes back, unless something full screen still keeps it away.
 struct ShowPet {};
 
+// The pet reads its calendar from this place from now on, and after a restart.
+struct FollowCalendar {
+    CalendarPlace place;
+};
+
 // What a request that another process forwarded to the running app asks for.
-using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet>;
+using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet, FollowCalendar>;
 
 // Turns a forwarded request into its action, or refuses it with a message for
 // that process.

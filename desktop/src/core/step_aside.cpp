@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "core/local_time.hpp"
 #include "core/shallow_json.hpp"
 
 namespace pemi::core {
@@ -37,27 +38,6 @@ std::int64_t distance_squared(const ScreenRect& rect, const Monitor& monitor) {
     const auto dy =
         outside(cy, 2 * std::int64_t{monitor.position.y}, 2 * std::int64_t{monitor.size.height});
     return dx * dx + dy * dy;
-}
-
-// "2026-12-16T04:10:00+01:00", the local time.
-std::string local_iso_time(std::chrono::system_clock::time_point at) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    std::array<char, 32> clock{};
-    std::strftime(clock.data(), clock.size(), "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff / 60;
-    const long away = offset < 0 ? -offset : offset;
-    std::string iso(clock.data());
-    const auto two_digits = [&iso](long value) {
-        iso.push_back(static_cast<char>('0' + value / 10 % 10));
-        iso.push_back(static_cast<char>('0' + value % 10));
-    };
-    iso.push_back(offset < 0 ? '-' : '+');
-    two_digits(away / 60);
-    iso.push_back(':');
-    two_digits(away % 60);
-    return iso;
 }
 
 }  // namespace

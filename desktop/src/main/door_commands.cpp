@@ -24,9 +24,11 @@ constexpr HelpEntry CALENDAR_HELP[] = {
      "feed calendar events: a JSON list of objects with\n"
      "\"title\", \"start\" (a date text or milliseconds; a date\n"
      "alone is local) and \"allDay\" (true or false)"},
-    {"calendar --ics PATH",
-     "feed today's and tomorrow's events from an .ics file\n"
-     "or a folder of them (a vdir); titles stay on this machine"},
+    {"calendar --ics PATH|URL",
+     "follow an .ics file, a folder of them (a vdir) or an\n"
+     "https subscription: today's and tomorrow's events,\n"
+     "read again when they change, also after a restart;\n"
+     "titles stay on this machine"},
 };
 constexpr std::string_view CALENDAR_OPTIONS[] = {"ics"};
 constexpr HelpEntry GESTURE_HELP[] = {
@@ -72,7 +74,8 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "events",
      .read = read_calendar,
      .check = calendar_events,
-     .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"}},
+     .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"},
+     .place_carried_out_by = ShellAction::follow_calendar},
     {.name = "gesture",
      .help = GESTURE_HELP,
      .least_words = 1,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -28,7 +29,7 @@ struct PageMember {
 };
 
 // A command the shell carries out itself, without asking the page.
-enum class ShellAction { quit, hide, show };
+enum class ShellAction { quit, hide, show, follow_calendar };
 
 // What the requester gets besides its exit status.
 enum class Answer {
@@ -63,6 +64,9 @@ struct DoorCommand {
     // A request without the value is whole.
     bool value_optional = false;
     std::variant<PageMember, ShellAction> carried_out_by;
+    // A value that names a place to read from (a JSON object) rather than the
+    // data itself is the shell's: it follows that place from then on.
+    std::optional<ShellAction> place_carried_out_by = std::nullopt;
     Answer answer = Answer::none;
     // Refused while the pet is hidden: all it does is speak.
     bool needs_pet_in_sight = false;

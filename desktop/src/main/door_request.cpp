@@ -1,5 +1,6 @@
 #include "main/door_request.hpp"
 
+#include "core/calendar_place.hpp"
 #include "core/shallow_json.hpp"
 #include "main/door_commands.hpp"
 
@@ -21,6 +22,12 @@ core::RequestAction shell_action(ShellAction action, const DoorCommand& door, co
         }
         case ShellAction::show:
             return core::ShowPet{};
+        case ShellAction::follow_calendar: {
+            // Checked already: the value is a place.
+            auto place =
+                core::calendar_place(request[std::string(door.value)]["ics"].get<std::string>());
+            return core::FollowCalendar{*place};
+        }
     }
     return core::EndApp{};
 }
@@ -67,6 +74,9 @@ core::Result<core::RequestAction> request_action_for(std::string_view text) {
     const auto& door = *find_door_command(request["command"].get<std::string>());
     if (const auto* action = std::get_if<ShellAction>(&door.carried_out_by))
         return shell_action(*action, door, request);
+    if (door.place_carried_out_by && request.contains(door.value) &&
+        request[std::string(door.value)].is_object())
+        return shell_action(*door.place_carried_out_by, door, request);
     const auto& member = std::get<PageMember>(door.carried_out_by);
     core::PageCall call{
         .body = member.body,

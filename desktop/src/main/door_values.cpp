@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/calendar_place.hpp"
+
 namespace pemi_pet {
 
 using nlohmann::json;
@@ -77,6 +79,11 @@ core::Result<json> feed_record(const json& value) {
 }
 
 core::Result<json> calendar_events(const json& value) {
+    if (value.is_object() && value.size() == 1 && value.contains("ics")) {
+        if (!value["ics"].is_string()) return core::fail("a calendar's place must be a text");
+        PEMI_TRY(place, core::calendar_place(value["ics"].get<std::string>()));
+        return json{{"ics", place.where}};
+    }
     if (!value.is_array()) return core::fail("a calendar must be a JSON list of events");
     if (value.size() > MAX_CALENDAR_EVENTS)
         return core::fail("a calendar may hold at most 1000 events");

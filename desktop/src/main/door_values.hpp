@@ -40,7 +40,8 @@ pemi::core::Result<nlohmann::json> feed_record(const nlohmann::json& value);
 
 // A calendar: a list of at most MAX_CALENDAR_EVENTS events, each an object
 // whose `title` is a text, whose `start` is a text or a number and whose
-// `allDay` is a boolean. Returns the events with those members only.
+// `allDay` is a boolean. Returns the events with those members only. Or a
+// place to follow, {"ics": PATH or ADDRESS}, as `core::calendar_place` takes it.
 pemi::core::Result<nlohmann::json> calendar_events(const nlohmann::json& value);
 
 // A gesture: one of GESTURES.

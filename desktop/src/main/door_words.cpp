@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
+#include "core/calendar_place.hpp"
+#include "core/ics_files.hpp"
 #include "main/door_values.hpp"
-#include "main/ics_input.hpp"
 
 namespace pemi_pet {
 
@@ -21,6 +23,22 @@ std::string input_name(std::string_view path) {
 core::Result<json> read_document(std::string_view path, const ReadInput& read_input) {
     PEMI_TRY(text, read_input(path));
     return parse_document(text, input_name(path));
+}
+
+// A file, folder or address the running pet follows from now on: a path is
+// made absolute here, where it was meant, and must exist.
+WordsValue follow_place(const std::string& where) {
+    namespace fs = std::filesystem;
+    std::string place = where;
+    if (where.find("://") == std::string::npos) {
+        std::error_code error;
+        const auto absolute = fs::absolute(fs::path(where), error).lexically_normal();
+        if (error || !fs::exists(absolute, error))
+            return core::fail("cannot open " + where + ": no such file or folder");
+        place = absolute.string();
+    }
+    PEMI_TRY(checked, core::calendar_place(place));
+    return std::optional<json>(json{{"ics", checked.where}});
 }
 
 }  // namespace
@@ -89,8 +107,15 @@ WordsValue read_calendar(const CommandWords& words, const ReadInput& read_input)
         return read_document_file(words, read_input);
     }
     if (!words.positional.empty()) return core::fail("--ics PATH takes no FILE");
-    PEMI_TRY(events, read_ics_calendar(ics->second, read_input, std::time(nullptr), std::cerr));
-    return std::optional<json>(std::move(events));
+    const std::string& where = ics->second;
+    if (where == "-") {
+        // Standard input is read once, here: there is nothing to follow.
+        PEMI_TRY(events,
+                 core::read_ics_place(where, read_input,
+                                      core::today_and_tomorrow(std::time(nullptr)), std::cerr));
+        return std::optional<json>(core::calendar_records(events));
+    }
+    return follow_place(where);
 }
 
 WordsValue read_word(const CommandWords& words, const ReadInput&) {

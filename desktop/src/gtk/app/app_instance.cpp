@@ -13,6 +13,7 @@
 #include "gtk/app/ending.hpp"
 #include "gtk/app/make_pet_page.hpp"
 #include "gtk/app/make_pet_window.hpp"
+#include "gtk/desktop/resume_watch.hpp"
 #include "gtk/support/ui_thread.hpp"
 #include "gtk/window/x11/x11_time.hpp"
 
@@ -46,6 +47,23 @@ core::Status open_display(core::DisplayBackend display_backend) {
         (display && *display ? display : std::string("(") + variable + " is not set)"));
 }
 
+// The calendars' events go to the page through the page's own calendar door.
+void follow_calendars(BackendState& backend) {
+    constexpr std::string_view FEED_CALENDAR = "return Pemi.feedCalendar(JSON.parse(events));";
+    gchar* file =
+        g_build_filename(g_get_user_config_dir(), backend.context.identity.package_name.c_str(),
+                         "calendar.json", nullptr);
+    backend.calendars = std::make_unique<Calendars>(file, [&backend](nlohmann::json records) {
+        backend.page_calls.call(
+            core::PageCall{.body = FEED_CALENDAR, .arguments = {{"events", std::move(records)}}},
+            [](core::Result<std::string>) {});
+    });
+    g_free(file);
+    watch_resume([&backend] {
+        if (backend.calendars) backend.calendars->check_day();
+    });
+}
+
 // This process's own start: the pet window, held open until it closes.
 int start_pet(BackendState& backend) {
     if (auto opened = open_display(backend.display_backend); !opened) {
@@ -56,6 +74,7 @@ int start_pet(BackendState& backend) {
     end_pet_on_signals(backend);
     make_pet_window(backend);
     make_pet_page(backend);
+    follow_calendars(backend);
     if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
     g_application_hold(backend.application);
     return 0;
@@ -82,6 +101,8 @@ void answer_with(BackendState& backend, CommandLinePtr waiting, const core::Page
         const auto& aside = *backend.step_aside;
         value =
             core::look_with(*value, core::hidden_members(aside.hidden_now(), aside.hidden_until()));
+        if (value && backend.calendars)
+            value = core::look_with(*value, backend.calendars->look_members());
     }
     if (!value) {
         complain(waiting.get(), backend, value.error().message);
@@ -131,6 +152,13 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
                 return 0;
             } else if constexpr (std::is_same_v<Asked, core::ShowPet>) {
                 if (backend.step_aside) backend.step_aside->show_on_demand();
+                return 0;
+            } else if constexpr (std::is_same_v<Asked, core::FollowCalendar>) {
+                if (!backend.calendars) return core::EXIT_FAILED;
+                if (auto followed = backend.calendars->follow(asked.place); !followed) {
+                    complain(command_line, backend, followed.error().message);
+                    return core::EXIT_FAILED;
+                }
                 return 0;
             } else if constexpr (std::is_same_v<Asked, core::EndApp>) {
                 // The requester is answered first; it then waits for the name to go.

@@ -10,6 +10,7 @@
 #include "core/backend_choice.hpp"
 #include "core/context.hpp"
 #include "gtk/app/app_handle.hpp"
+#include "gtk/calendar/calendars.hpp"
 #include "gtk/desktop/desktop_clipboard.hpp"
 #include "gtk/desktop/step_aside.hpp"
 #include "gtk/page/page_bridge.hpp"
@@ -38,6 +39,7 @@ struct BackendState {
     std::optional<BridgeTarget> bridge;
     std::optional<StepAside> step_aside;
     PageCalls page_calls;
+    std::unique_ptr<Calendars> calendars;  // from the first start of the pet
     bool setup_called = false;
     std::optional<core::Error> failure;
     bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused

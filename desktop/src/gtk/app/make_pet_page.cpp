@@ -22,6 +22,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     backend.pet_window->release_click_through();
     queue.page_loaded();
     tell_page_desktop_state(backend);
+    if (backend.calendars) backend.calendars->feed_again();
 }
 
 // While there is no page, every click passes through the whole window

@@ -1,4 +1,4 @@
-#include "main/ics_input.hpp"
+#include "core/ics_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // 2030-03-01 09:00 UTC, read in Berlin.
 constexpr std::int64_t MORNING = 1898553600 + 9 * 3600;
 
-class IcsInput : public testing::Test {
+class IcsFiles : public testing::Test {
 protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ")) saved_tz_ = tz;
@@ -54,7 +54,7 @@ std::string one_event(const std::string& uid, const std::string& title, const st
            "\r\nDTSTART:" + start + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-TEST_F(IcsInput, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
+TEST_F(IcsFiles, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
     write("b.ics", one_event("b", "Marker-Title-Later", "20300301T150000Z"));
     write("a.ICS", one_event("a", "Marker-Title-Sooner", "20300301T100000Z"));
     write(
@@ -62,10 +62,10 @@ TEST_F(IcsInput, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Marker-Title-Broken\nEND:VEVENT\nEND:VCALENDAR\n");
     write("notes.txt", one_event("n", "Not a calendar file", "20300301T120000Z"));
     std::ostringstream errors;
-    const auto records =
-        pemi_pet::read_ics_calendar(folder_.string(), pemi_pet::read_input_file, MORNING, errors);
-    ASSERT_TRUE(records.ok());
-    EXPECT_EQ(*records, nlohmann::json::parse(R"([
+    const auto events = pemi::core::read_ics_place(folder_.string(), pemi_pet::read_input_file,
+                                                   pemi::core::today_and_tomorrow(MORNING), errors);
+    ASSERT_TRUE(events.ok());
+    EXPECT_EQ(pemi::core::calendar_records(*events), nlohmann::json::parse(R"([
         {"title": "Marker-Title-Sooner", "start": 1898589600000, "allDay": false},
         {"title": "Marker-Title-Later", "start": 1898607600000, "allDay": false}
     ])"));
@@ -74,16 +74,17 @@ TEST_F(IcsInput, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
     EXPECT_EQ(errors.str().find("Marker-Title"), std::string::npos);
 }
 
-TEST_F(IcsInput, AFileIsReadAloneAndOneThatCannotBeReadFails) {
+TEST_F(IcsFiles, AFileIsReadAloneAndOneThatCannotBeReadFails) {
     write("one.ics", one_event("a", "Stand-up", "20300302T080000Z"));
     std::ostringstream errors;
-    const auto records = pemi_pet::read_ics_calendar((folder_ / "one.ics").string(),
-                                                     pemi_pet::read_input_file, MORNING, errors);
-    ASSERT_TRUE(records.ok());
-    EXPECT_EQ(records->size(), 1u);
+    const auto span = pemi::core::today_and_tomorrow(MORNING);
+    const auto events = pemi::core::read_ics_place((folder_ / "one.ics").string(),
+                                                   pemi_pet::read_input_file, span, errors);
+    ASSERT_TRUE(events.ok());
+    EXPECT_EQ(events->size(), 1u);
     EXPECT_EQ(errors.str(), "");
-    EXPECT_FALSE(pemi_pet::read_ics_calendar((folder_ / "gone.ics").string(),
-                                             pemi_pet::read_input_file, MORNING, errors)
+    EXPECT_FALSE(pemi::core::read_ics_place((folder_ / "gone.ics").string(),
+                                            pemi_pet::read_input_file, span, errors)
                      .ok());
 }
 

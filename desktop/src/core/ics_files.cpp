@@ -1,4 +1,4 @@
-#include "main/ics_input.hpp"
+#include "core/ics_files.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/ics_calendar.hpp"
-#include "main/door_values.hpp"
+namespace pemi::core {
 
-namespace pemi_pet {
-
-namespace core = pemi::core;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,14 +42,12 @@ std::vector<std::string> ics_files(const fs::path& folder, std::ostream& errors)
 
 }  // namespace
 
-core::Result<nlohmann::json> read_ics_calendar(
-    std::string_view path,
-    const std::function<core::Result<std::string>(std::string_view)>& read_input, std::int64_t now,
-    std::ostream& errors) {
-    const auto span = core::today_and_tomorrow(now);
-    std::vector<core::CalendarEvent> events;
+Result<std::vector<CalendarEvent>> read_ics_place(std::string_view path,
+                                                  const ReadCalendarFile& read_file,
+                                                  CalendarSpan span, std::ostream& errors) {
+    std::vector<CalendarEvent> events;
     auto take = [&](std::string_view name, const std::string& text) {
-        auto reading = core::read_ics(text, span);
+        auto reading = read_ics(text, span);
         for (const auto reason : reading.skipped)
             errors << "pemi-pet: " << name << ": " << reason << '\n';
         std::ranges::move(reading.events, std::back_inserter(events));
@@ -62,7 +56,7 @@ core::Result<nlohmann::json> read_ics_calendar(
     std::error_code error;
     if (path != "-" && fs::is_directory(fs::path(path), error)) {
         for (const auto& file : ics_files(fs::path(path), errors)) {
-            auto text = read_input(file);
+            auto text = read_file(file);
             if (!text) {
                 errors << "pemi-pet: " << text.error().message << '\n';
                 continue;
@@ -70,16 +64,16 @@ core::Result<nlohmann::json> read_ics_calendar(
             take(file, *text);
         }
     } else {
-        PEMI_TRY(text, read_input(path));
+        PEMI_TRY(text, read_file(path));
         take(path == "-" ? "standard input" : path, text);
     }
 
-    std::ranges::stable_sort(events, {}, &core::CalendarEvent::start);
-    if (events.size() > MAX_CALENDAR_EVENTS) {
-        errors << "pemi-pet: events beyond the first " << MAX_CALENDAR_EVENTS << " were skipped\n";
-        events.resize(MAX_CALENDAR_EVENTS);
+    std::ranges::stable_sort(events, {}, &CalendarEvent::start);
+    if (events.size() > MAX_ICS_EVENTS) {
+        errors << "pemi-pet: events beyond the first " << MAX_ICS_EVENTS << " were skipped\n";
+        events.resize(MAX_ICS_EVENTS);
     }
-    return core::calendar_records(events);
+    return events;
 }
 
-}  // namespace pemi_pet
+}  // namespace pemi::core

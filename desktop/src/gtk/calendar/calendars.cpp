@@ -1,0 +1,158 @@
+#include "gtk/calendar/calendars.hpp"
+
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+
+#include "core/followed_calendars.hpp"
+#include "core/ics_files.hpp"
+#include "core/local_time.hpp"
+#include "gtk/calendar/eds_reader.hpp"
+#include "gtk/calendar/ics_watch.hpp"
+#include "gtk/calendar/subscription_reader.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// The remembered choice is a line of JSON; anything much larger is not it.
+constexpr gsize MAX_REMEMBERED_BYTES = 16 * 1024;
+
+std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::optional<core::CalendarPlace> read_remembered(const std::string& file) {
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
+    const std::string text(contents, std::min(length, MAX_REMEMBERED_BYTES + 1));
+    g_free(contents);
+    auto place = core::remembered_place(text);
+    if (!place) std::cerr << "pemi-pet: " << file << " names no calendar to follow; ignored\n";
+    return place;
+}
+
+core::Status remember(const std::string& file, const core::CalendarPlace& place) {
+    gchar* dirname = g_path_get_dirname(file.c_str());
+    const std::string folder(dirname);
+    g_free(dirname);
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return core::fail("cannot make " + folder);
+    const auto text = core::remembered_place_text(place);
+    GError* error = nullptr;
+    // Private: a subscription's address may hold its owner's token.
+    if (!g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                  G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
+        std::string why = error->message;
+        g_error_free(error);
+        return core::fail("cannot remember the calendar: " + why);
+    }
+    return core::done();
+}
+
+}  // namespace
+
+Calendars::Calendars(std::string remembered_file, Feed feed)
+    : m_remembered_file(std::move(remembered_file)),
+      m_feed(std::move(feed)),
+      m_span(core::today_and_tomorrow(now_seconds())) {
+    m_desktop = make_eds_reader(m_span, [this](std::vector<core::CalendarEvent> events) {
+        take_desktop(std::move(events));
+    });
+    if (auto place = read_remembered(m_remembered_file)) start_following(*place);
+    arm_midnight();
+}
+
+Calendars::~Calendars() {
+    if (m_midnight) g_source_remove(m_midnight);
+}
+
+core::Status Calendars::follow(const core::CalendarPlace& place) {
+    if (place.kind == core::CalendarPlace::Kind::path) {
+        std::ostream quiet(nullptr);
+        PEMI_TRY(core::read_ics_place(place.where, read_calendar_file, m_span, quiet));
+    }
+    PEMI_TRY(remember(m_remembered_file, place));
+    start_following(place);
+    return core::done();
+}
+
+void Calendars::start_following(const core::CalendarPlace& place) {
+    m_followed.reset();
+    m_followed_events.clear();
+    m_place = place;
+    auto report = [this](std::vector<core::CalendarEvent> events) {
+        take_followed(std::move(events));
+    };
+    if (place.kind == core::CalendarPlace::Kind::subscription)
+        m_followed = make_subscription_reader(place.where, m_span, std::move(report));
+    else
+        m_followed = make_ics_watch(place.where, m_span, std::move(report));
+}
+
+void Calendars::take_desktop(std::vector<core::CalendarEvent> events) {
+    m_desktop_events = std::move(events);
+    feed_changes();
+}
+
+void Calendars::take_followed(std::vector<core::CalendarEvent> events) {
+    m_followed_events = std::move(events);
+    feed_changes();
+}
+
+void Calendars::feed_changes() {
+    m_merged = core::merged_events({m_desktop_events, m_followed_events});
+    auto records = core::calendar_records(m_merged);
+    if (m_fed && *m_fed == records) return;
+    // Nothing read anywhere yet: a calendar fed through the door stays.
+    if (!m_fed && records.empty() && !m_place) return;
+    m_fed = records;
+    m_feed(std::move(records));
+}
+
+void Calendars::feed_again() {
+    if (m_fed) m_feed(*m_fed);
+}
+
+void Calendars::check_day() {
+    const auto span = core::today_and_tomorrow(now_seconds());
+    if (span.from != m_span.from || span.to != m_span.to) {
+        m_span = span;
+        if (m_desktop) m_desktop->read_span(span);
+        if (m_followed) m_followed->read_span(span);
+    }
+    arm_midnight();
+}
+
+void Calendars::arm_midnight() {
+    if (m_midnight) g_source_remove(m_midnight);
+    const auto now = now_seconds();
+    // A second past midnight, so the new day is surely the local date.
+    const auto wait =
+        std::clamp<std::int64_t>(core::next_local_midnight(now) - now + 1, 1, 26 * 3600);
+    m_midnight = g_timeout_add_seconds(
+        static_cast<guint>(wait),
+        [](gpointer data) {
+            auto& calendars = *static_cast<Calendars*>(data);
+            calendars.m_midnight = 0;
+            calendars.check_day();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+nlohmann::ordered_json Calendars::look_members() const {
+    std::vector<std::string> sources;
+    if (m_desktop && m_desktop->active()) sources.emplace_back("evolution");
+    if (m_place) {
+        if (m_place->kind == core::CalendarPlace::Kind::subscription)
+            sources.emplace_back("ics-subscription");
+        else if (g_file_test(m_place->where.c_str(), G_FILE_TEST_IS_DIR))
+            sources.emplace_back("ics-folder");
+        else
+            sources.emplace_back("ics-file");
+    }
+    return core::calendar_members(sources, m_merged, now_seconds());
+}
+
+}  // namespace pemi::gtk
