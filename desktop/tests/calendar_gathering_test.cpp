@@ -10,12 +10,9 @@
 
 namespace {
 
-using pemi::core::CalendarEvent;
 using pemi::core::CalendarSpan;
 using pemi::core::gathered_calendar;
 using pemi::core::MAX_ICS_BYTES;
-using pemi::core::MAX_ICS_EVENTS;
-using pemi::core::merged_events;
 using pemi::core::occurring_within;
 using pemi::core::read_ics;
 
@@ -105,25 +102,6 @@ TEST_F(CalendarGathering, QueryNamesTheSpanInUtc) {
     EXPECT_EQ(occurring_within({.from = MARCH_1_UTC - HOUR, .to = MARCH_1_UTC + 47 * HOUR}),
               "(occur-in-time-range? (make-time \"20300228T230000Z\") "
               "(make-time \"20300302T230000Z\"))");
-}
-
-TEST_F(CalendarGathering, CalendarsMergeSoonestFirstUpToTheCap) {
-    const auto at = [](std::int64_t start, const char* title) {
-        CalendarEvent event;
-        event.title = title;
-        event.start = start;
-        return event;
-    };
-    const auto merged =
-        merged_events({{at(30, "a3"), at(10, "a1")}, {}, {at(10, "b1"), at(20, "b2")}});
-    std::vector<std::string> order;
-    for (const auto& e : merged) order.push_back(e.title);
-    EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "b2", "a3"}));
-
-    std::vector<CalendarEvent> many(MAX_ICS_EVENTS, at(50, "late"));
-    const auto capped = merged_events({many, {at(1, "early")}});
-    ASSERT_EQ(capped.size(), MAX_ICS_EVENTS);
-    EXPECT_EQ(capped.front().title, "early");
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "core/calendar_gathering.hpp"
 
-#include <algorithm>
 #include <ctime>
-#include <iterator>
 #include <string_view>
-#include <utility>
 
 namespace pemi::core {
 
@@ -38,14 +35,6 @@ std::string gathered_calendar(const std::vector<std::string>& zones,
 std::string occurring_within(CalendarSpan span) {
     return "(occur-in-time-range? (make-time \"" + utc_stamp(span.from) + "\") (make-time \"" +
            utc_stamp(span.to) + "\"))";
-}
-
-std::vector<CalendarEvent> merged_events(std::vector<std::vector<CalendarEvent>> calendars) {
-    std::vector<CalendarEvent> all;
-    for (auto& events : calendars) std::ranges::move(events, std::back_inserter(all));
-    std::ranges::stable_sort(all, {}, &CalendarEvent::start);
-    if (all.size() > MAX_ICS_EVENTS) all.resize(MAX_ICS_EVENTS);
-    return all;
 }
 
 }  // namespace pemi::core

@@ -19,8 +19,4 @@ std::string gathered_calendar(const std::vector<std::string>& zones,
 // the span, in UTC: (occur-in-time-range? (make-time "…Z") (make-time "…Z")).
 std::string occurring_within(CalendarSpan span);
 
-// Several calendars' events as one list, soonest first (equal starts keep
-// their calendars' order), cut to MAX_ICS_EVENTS.
-std::vector<CalendarEvent> merged_events(std::vector<std::vector<CalendarEvent>> calendars);
-
 }  // namespace pemi::core

@@ -30,7 +30,7 @@ Selected=true
 `;
 
 // Starts both services on `xsession`'s bus and waits for their names.
-// → { env, addEvent(vevent), close() }
+// → { env, registry (its process), addEvent(vevent), close() }
 export async function startEds(xsession) {
   const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-eds-'));
   const env = {
@@ -45,7 +45,7 @@ export async function startEds(xsession) {
   await mkdir(env.HOME, { recursive: true });
   await mkdir(sources, { recursive: true });
   await writeFile(path.join(sources, `${CALENDAR_UID}.source`), CALENDAR_SOURCE);
-  xsession.spawn(path.join(LIBEXEC, 'evolution-source-registry'), [], { env });
+  const registry = xsession.spawn(path.join(LIBEXEC, 'evolution-source-registry'), [], { env });
   xsession.spawn(path.join(LIBEXEC, 'evolution-calendar-factory'), [], { env });
   await waitFor('the calendar services on the bus', async () => {
     const names = await xsession.busNames();
@@ -62,7 +62,7 @@ export async function startEds(xsession) {
   });
   // The processes end with the session; their folders here.
   const close = () => rm(root, { recursive: true, force: true, maxRetries: 5 });
-  return { env, addEvent, close };
+  return { env, registry, addEvent, close };
 }
 
 // iCalendar's UTC form of a time: 20301231T235900Z.

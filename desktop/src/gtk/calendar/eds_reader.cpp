@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/calendar_gathering.hpp"
+#include "core/followed_calendars.hpp"
 #include "gtk/calendar/eds_calendar.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
@@ -126,7 +126,7 @@ struct Registry : std::enable_shared_from_this<Registry> {
             for (const auto reason : reading.skipped) self->skipped(reason);
             all.push_back(std::move(reading.events));
         }
-        self->report(core::merged_events(std::move(all)));
+        self->report(core::merged_events(all));
         return G_SOURCE_REMOVE;
     }
 };
