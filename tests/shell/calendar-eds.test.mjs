@@ -102,15 +102,23 @@ describe("the desktop's calendars in Evolution Data Server", () => {
     ]));
     await eds.addEvent(vevent(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${icalDate(tomorrow)}`]));
 
-    const seen = await waitFor('the three events in the page', async () => {
+    // Soonest first: the repeating event today (or, late at night, tomorrow)
+    // and again a day later while that is still tomorrow, the one-off, the
+    // all-day event at tomorrow's local midnight.
+    const midnight = new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate()).getTime();
+    const spanEnd = new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate() + 1).getTime();
+    const expected = [
+      [daily, `${MARKER} daily`, false],
+      ...(daily + 24 * HOUR < spanEnd ? [[daily + 24 * HOUR, `${MARKER} daily`, false]] : []),
+      [once, `${MARKER} once`, false],
+      [midnight, `${MARKER} all day`, true],
+    ].sort((a, b) => a[0] - b[0]).map(([, title, allDay]) => [title, allDay]);
+    const seen = await waitFor('the events in the page', async () => {
       const now = await held();
-      return now.ahead.length === 3 && now;
+      return now.ahead.length === expected.length && now;
     }, { limitMs: 30000, everyMs: 250 });
     assert.deepEqual(seen.next, { title: `${MARKER} daily`, start: daily, allDay: false });
-    const midnight = new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate()).getTime();
-    assert.deepEqual(seen.ahead.filter(([title]) => title !== `${MARKER} daily`), once < midnight
-      ? [[`${MARKER} once`, false], [`${MARKER} all day`, true]]
-      : [[`${MARKER} all day`, true], [`${MARKER} once`, false]]);
+    assert.deepEqual(seen.ahead, expected);
     const { calendars, nextEventStart } = await look();
     assert.deepEqual(calendars, ['evolution']);
     assert.equal(Date.parse(nextEventStart), daily, nextEventStart);
