@@ -135,6 +135,17 @@ describe("the desktop's calendars in Evolution Data Server", () => {
     assert.equal(Date.parse((await look()).nextEventStart), soon);
   });
 
+  test('a calendar switched off leaves the pet, and comes back when switched on', async () => {
+    const count = async () => (await held()).ahead.length;
+    const before = await count();
+    assert.ok(before > 0);
+    await eds.setEnabled(false);
+    await waitFor('the switched-off calendar to leave', async () => (await count()) === 0, { limitMs: ARRIVES_WITHIN_MS });
+    assert.deepEqual((await look()).calendars, ['evolution'], 'the service is still read');
+    await eds.setEnabled(true);
+    await waitFor('the calendar to come back', async () => (await count()) === before, { limitMs: ARRIVES_WITHIN_MS });
+  });
+
   test('no title reaches standard error, look, or the pet\'s data and cache folders', async () => {
     assert.equal(errors.includes(MARKER), false, 'standard error');
     assert.equal((await look()).text.includes(MARKER), false, 'look');

@@ -14,7 +14,7 @@ export const REGISTRY_NAME = 'org.gnome.evolution.dataserver.Sources5';
 const CALENDAR_FACTORY_NAME = 'org.gnome.evolution.dataserver.Calendar8';
 // Debian's Python, which has the GObject bindings (one earlier on the PATH may not).
 const PYTHON = '/usr/bin/python3';
-const ADD_EVENT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'eds-event.py');
+const CALENDAR_ACTION = path.join(path.dirname(fileURLToPath(import.meta.url)), 'eds-calendar.py');
 export const CALENDAR_UID = 'pemi-test-calendar';
 
 // A local calendar, as GNOME Calendar makes one: a key file the registry
@@ -30,7 +30,7 @@ Selected=true
 `;
 
 // Starts both services on `xsession`'s bus and waits for their names.
-// → { env, registry (its process), addEvent(vevent), close() }
+// → { env, registry (its process), addEvent(vevent), setEnabled(on), close() }
 export async function startEds(xsession) {
   const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-eds-'));
   const env = {
@@ -52,17 +52,21 @@ export async function startEds(xsession) {
     return names.includes(REGISTRY_NAME) && names.includes(CALENDAR_FACTORY_NAME);
   }, { limitMs: 30000, everyMs: 200 });
 
-  // Adds `vevent` (text) to the test calendar; → its UID.
-  const addEvent = (vevent) => new Promise((resolve, reject) => {
-    const child = execFile(PYTHON, [ADD_EVENT, CALENDAR_UID], { env: xsession.env(env), timeout: 30000 }, (error, stdout, stderr) => {
-      if (error) reject(new Error(`adding an event failed: ${stderr || error.message}`));
+  // Runs an action of eds-calendar.py on the test calendar; → what it printed.
+  const act = (action, input = '') => new Promise((resolve, reject) => {
+    const child = execFile(PYTHON, [CALENDAR_ACTION, CALENDAR_UID, action], { env: xsession.env(env), timeout: 30000 }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`${action} on the calendar failed: ${stderr || error.message}`));
       else resolve(stdout.trim());
     });
-    child.stdin.end(vevent);
+    child.stdin.end(input);
   });
+  // Adds `vevent` (text) to the test calendar; → its UID.
+  const addEvent = (vevent) => act('add', vevent);
+  // Switches the test calendar on or off, as the desktop's settings do.
+  const setEnabled = (on) => act(on ? 'enable' : 'disable');
   // The processes end with the session; their folders here.
   const close = () => rm(root, { recursive: true, force: true, maxRetries: 5 });
-  return { env, registry, addEvent, close };
+  return { env, registry, addEvent, setEnabled, close };
 }
 
 // iCalendar's UTC form of a time: 20301231T235900Z.
