@@ -72,8 +72,9 @@ struct Registry : std::enable_shared_from_this<Registry> {
                                    "source-enabled", "source-disabled"})
             g_signal_connect_swapped(self->registry.get(), signal, G_CALLBACK(on_sources),
                                      self.get());
+        // Each calendar reports once its view is filled; before then there
+        // is no news (an empty list is what the reader had).
         self->follow_sources();
-        self->changed();
     }
 
     static void on_sources(gpointer data) { static_cast<Registry*>(data)->follow_sources(); }
