@@ -176,11 +176,13 @@ TEST(DoorRequest, PageCallsCarryWhatTheShellAddsAroundThem) {
         bool adds_hidden_state;
         bool needs_pet_in_sight;
         bool shows_pet;
+        bool takes_focus = false;
     };
     const Case cases[] = {
         {R"({"command": "look"})", true, false, false},
         {R"({"command": "say", "text": "hi"})", false, true, false},
         {R"({"command": "reset"})", false, false, true},
+        {R"({"command": "chat"})", false, false, true, true},
         {R"({"command": "remind"})", false, false, false},
         {R"({"command": "feed", "record": {"recovery": 50}})", false, false, false},
     };
@@ -191,6 +193,7 @@ TEST(DoorRequest, PageCallsCarryWhatTheShellAddsAroundThem) {
         EXPECT_EQ(call.adds_hidden_state, c.adds_hidden_state) << c.request;
         EXPECT_EQ(call.needs_pet_in_sight, c.needs_pet_in_sight) << c.request;
         EXPECT_EQ(call.shows_pet, c.shows_pet) << c.request;
+        EXPECT_EQ(call.takes_focus, c.takes_focus) << c.request;
     }
 }
 

@@ -98,7 +98,7 @@ describe('the command door of a running pet', () => {
     assert.equal(paused.text, 'Nudges paused — I\'ll stay quiet a bit.');
   });
 
-  test('calendar --ics reads a vdir folder: the next event is the soonest instance, an all-day one marked, no title on standard error', async () => {
+  test('calendar --ics follows a vdir folder: the next event in the page is the soonest instance, an all-day one marked, no title from the door', async () => {
     const MARKER = 'Marker-Title-7f3a';
     const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
     const ics = (lines) => `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n${lines.join('\r\n')}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
@@ -114,14 +114,12 @@ describe('the command door of a running pet', () => {
     await writeFile(path.join(vdir, 'day.ics'), ics(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${day}`]));
     await writeFile(path.join(vdir, 'broken.ics'), ics(['UID:broken', `SUMMARY:${MARKER} broken`]));
 
-    const { code, stdout, stderr } = await runDoor(xsession, ['calendar', '--ics', vdir]);
-    const held = await session.execute(`const S = window.__PEMI_DEBUG__.S;
-      return { next: S.nextEvent, ahead: S.calendarAhead.map((e) => [e.event.title, e.allDay]) };`);
+    const followed = await runDoor(xsession, ['calendar', '--ics', vdir]);
+    const held = await waitFor('the events to reach the page', () => session.execute(`const S = window.__PEMI_DEBUG__.S;
+      return S.nextEvent && { next: S.nextEvent, ahead: S.calendarAhead.map((e) => [e.event.title, e.allDay]) };`));
     const look = await runDoor(xsession, ['look']);
 
-    assert.deepEqual([code, stdout], [0, '']);
-    assert.match(stderr, /broken\.ics: an event without a readable start was skipped/);
-    assert.equal(stderr.includes(MARKER), false, 'no title on standard error');
+    assert.deepEqual(followed, { code: 0, stdout: '', stderr: '' });
     assert.equal(look.stdout.includes(MARKER), false, 'no title in look');
     assert.deepEqual(held.next, { title: `${MARKER} daily`, start: daily, allDay: false });
     assert.deepEqual(held.ahead.filter(([title]) => title !== `${MARKER} daily`), [
@@ -136,10 +134,11 @@ describe('the command door of a running pet', () => {
     assert.equal(stderr, '');
     assert.equal(code, 0);
     assert.ok(stdout.endsWith('\n'));
-    const { hidden, hiddenWhy, hiddenUntil, ...look } = JSON.parse(stdout);
+    const { hidden, hiddenWhy, hiddenUntil, calendars, nextEventStart, ...look } = JSON.parse(stdout);
     assert.deepEqual(look, await session.execute('return window.Pemi.getLook()'));
     assert.deepEqual(Object.keys(JSON.parse(stdout)), [
       'skin', 'theme', 'frozen', 'focus', 'lapPace', 'opacity', 'recovery', 'hidden', 'hiddenWhy', 'hiddenUntil',
+      'calendars', 'nextEventStart',
     ]);
     assert.deepEqual([hidden, hiddenWhy, hiddenUntil], [false, null, null]);
   });

@@ -28,6 +28,8 @@ struct PageCall {
     bool needs_pet_in_sight = false;
     // The pet, if asked to hide, comes back first.
     bool shows_pet = false;
+    // The pet takes the keyboard first: the page is about to want keys.
+    bool takes_focus = false;
 };
 
 // The running app ends cleanly: its window closes and its storage is written.

@@ -39,8 +39,14 @@ constexpr HelpEntry PAUSE_HELP[] = {
     {"pause [MINUTES]", "mute nudges and the stroll (default 90 minutes)"},
 };
 constexpr HelpEntry REMIND_HELP[] = {{"remind", "say a nudge now"}};
+constexpr HelpEntry CHAT_HELP[] = {
+    {"chat", "open the chat with the keyboard in its field (shows\na hidden Pemi first)"},
+};
 constexpr HelpEntry LOOK_HELP[] = {
-    {"look", "print the current look as JSON, with whether Pemi\nis hidden and why"},
+    {"look",
+     "print the current look as JSON, with whether Pemi\n"
+     "is hidden and why, the calendars it reads and when\n"
+     "the next event starts"},
 };
 constexpr HelpEntry RESET_HELP[] = {
     {"reset",
@@ -106,6 +112,11 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
     {.name = "remind",
      .help = REMIND_HELP,
      .carried_out_by = PageMember{"return Pemi.remindNow();"}},
+    {.name = "chat",
+     .help = CHAT_HELP,
+     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:chat'));"},
+     .shows_pet = true,
+     .takes_focus = true},
     {.name = "look",
      .help = LOOK_HELP,
      .carried_out_by = PageMember{"return JSON.stringify(Pemi.getLook());"},

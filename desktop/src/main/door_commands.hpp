@@ -72,6 +72,8 @@ struct DoorCommand {
     bool needs_pet_in_sight = false;
     // Brings a pet that was asked to hide back first.
     bool shows_pet = false;
+    // Gives the pet the keyboard first.
+    bool takes_focus = false;
 };
 
 // What follows "usage: pemi-pet " for `command`.

@@ -83,7 +83,8 @@ core::Result<core::RequestAction> request_action_for(std::string_view text) {
         .prints_value = door.answer == Answer::prints_value || door.answer == Answer::prints_look,
         .adds_hidden_state = door.answer == Answer::prints_look,
         .needs_pet_in_sight = door.needs_pet_in_sight,
-        .shows_pet = door.shows_pet};
+        .shows_pet = door.shows_pet,
+        .takes_focus = door.takes_focus};
     if (door.value.empty()) return core::RequestAction{std::move(call)};
     const auto value = request.find(door.value);
     if (value == request.end()) {

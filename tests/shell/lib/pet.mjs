@@ -11,7 +11,9 @@ import { childrenOf, anyRunning } from './processes.mjs';
 export async function storageHome() {
   const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
   return {
-    env: { XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') },
+    env: {
+      XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'), XDG_CONFIG_HOME: path.join(home, 'config'),
+    },
     remove: () => rm(home, { recursive: true, force: true, maxRetries: 5 }),
   };
 }

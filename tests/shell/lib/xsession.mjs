@@ -140,6 +140,9 @@ export class XSession {
   #homes = [];
 
   #busAddress = null;
+  // A configuration home of the session's own: what a pet remembers there
+  // never reaches the user's.
+  #configHome = null;
 
   constructor(display, size) {
     this.display = display;
@@ -157,6 +160,8 @@ export class XSession {
     session.#children.push(server);
     if (config) session.#homes.push(config);
     try {
+      session.#configHome = await mkdtemp(path.join(os.tmpdir(), 'pemi-config-'));
+      session.#homes.push(session.#configHome);
       await session.#startBus();
       if (monitors) await session.setMonitors(monitors);
       await session.#startWindowManager();
@@ -221,7 +226,8 @@ export class XSession {
 
   env(extra = {}) {
     const bus = this.#busAddress ? { DBUS_SESSION_BUS_ADDRESS: this.#busAddress } : {};
-    return { ...process.env, DISPLAY: this.display, ...bus, ...extra };
+    const config = this.#configHome ? { XDG_CONFIG_HOME: this.#configHome } : {};
+    return { ...process.env, ...config, DISPLAY: this.display, ...bus, ...extra };
   }
 
   // A long-running helper on this display, stopped in close().
@@ -238,7 +244,9 @@ export class XSession {
   async privateHomes() {
     const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-home-'));
     this.#homes.push(root);
-    return { XDG_DATA_HOME: path.join(root, 'data'), XDG_CACHE_HOME: path.join(root, 'cache') };
+    return {
+      XDG_DATA_HOME: path.join(root, 'data'), XDG_CACHE_HOME: path.join(root, 'cache'), XDG_CONFIG_HOME: path.join(root, 'config'),
+    };
   }
 
   async run(command, args) {

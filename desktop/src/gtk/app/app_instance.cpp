@@ -113,6 +113,17 @@ void answer_with(BackendState& backend, CommandLinePtr waiting, const core::Page
     g_application_command_line_set_exit_status(waiting.get(), 0);
 }
 
+// The startup notification id the requester's launcher gave it, if any.
+std::string startup_id_of(GApplicationCommandLine* command_line) {
+    GVariant* platform = g_application_command_line_get_platform_data(command_line);
+    if (!platform) return {};
+    const gchar* id = nullptr;
+    std::string found;
+    if (g_variant_lookup(platform, "desktop-startup-id", "&s", &id) && id) found = id;
+    g_variant_unref(platform);
+    return found;
+}
+
 int call_the_page(BackendState& backend, GApplicationCommandLine* command_line,
                   const core::PageCall& call) {
     // Failed until the page answers: a call the page never answers, or one
@@ -121,6 +132,8 @@ int call_the_page(BackendState& backend, GApplicationCommandLine* command_line,
     g_application_command_line_set_exit_status(command_line, core::EXIT_FAILED);
     auto& aside = backend.step_aside;
     if (call.shows_pet && aside && aside->hidden_on_demand()) aside->show_on_demand();
+    if (call.takes_focus && backend.pet_window)
+        backend.pet_window->take_keyboard_focus(startup_id_of(command_line));
     const auto hidden = aside ? aside->hidden_now() : core::HiddenBecause::none;
     if (call.needs_pet_in_sight && hidden != core::HiddenBecause::none) {
         complain(command_line, backend,

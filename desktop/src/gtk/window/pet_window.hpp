@@ -47,6 +47,9 @@ public:
     void refresh_clip() { m_clip.refresh(); }
     // Where the cursor is, as far as the window system tells. UI thread only.
     core::Result<core::CursorPoint> cursor() { return m_placement->cursor(); }
+    void take_keyboard_focus(std::string_view startup_id) {
+        if (m_window) m_placement->take_keyboard_focus(startup_id);
+    }
     // Fixed with the placement: callable from any thread.
     core::InputShapeMode input_shape_mode() const { return m_shape_mode; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "core/input_shape_mode.hpp"
 #include "core/result.hpp"
@@ -33,6 +34,9 @@ public:
     // The window system closed the window's surface, and the window stays
     // (core::outside_close): the placement shows it again where it can.
     virtual void surface_closed() {}
+    // Gives the window the keyboard, on behalf of a request that carried a
+    // startup notification id (empty when it carried none).
+    virtual void take_keyboard_focus(std::string_view startup_id) = 0;
     // The window is gone: nothing may reach it any more.
     virtual void forget() {}
 };

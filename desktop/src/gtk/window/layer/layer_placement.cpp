@@ -84,8 +84,31 @@ LayerPlacement::LayerPlacement(GtkWindow* window, int width, int height)
     m_pointer->install();
 }
 
+// A layer surface that takes keys on demand gets them when clicked; asked for
+// them, it takes them exclusively for a moment, which the compositor answers
+// by focusing it, and then on demand again, so a click elsewhere moves the
+// keyboard on as before.
+void LayerPlacement::take_keyboard_focus(std::string_view) {
+    if (!m_window) return;
+    gtk_layer_set_keyboard_mode(m_window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+    if (m_keys_on_demand) g_source_remove(m_keys_on_demand);
+    m_keys_on_demand = g_timeout_add(
+        KEYS_EXCLUSIVE_MS,
+        [](gpointer self) {
+            auto& placement = *static_cast<LayerPlacement*>(self);
+            placement.m_keys_on_demand = 0;
+            if (placement.m_window)
+                gtk_layer_set_keyboard_mode(placement.m_window,
+                                            GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
 void LayerPlacement::forget() {
     m_window = nullptr;
+    if (m_keys_on_demand) g_source_remove(m_keys_on_demand);
+    m_keys_on_demand = 0;
     m_pointer->forget();
     if (m_remap) g_source_remove(m_remap);
     m_remap = 0;

@@ -41,9 +41,14 @@ public:
     // The compositor closed the surface (its output went): the pet shows again
     // on an output still there.
     void surface_closed() override;
+    void take_keyboard_focus(std::string_view startup_id) override;
     void forget() override;
 
 private:
+    // How long the surface holds the keyboard exclusively when asked for it.
+    static constexpr guint KEYS_EXCLUSIVE_MS = 500;
+    guint m_keys_on_demand = 0;
+
     // GTK has committed a frame, and with it the margins asked for.
     void committed();
     // While a button is held over the surface (a drag), it stays on its

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gtk/window/pet_window.hpp"
+#include "gtk/window/x11/x11_time.hpp"
 #include "gtk/window/x11/xwayland.hpp"
 
 namespace pemi::gtk {
@@ -111,6 +112,20 @@ core::Result<core::CursorPoint> X11Placement::cursor() {
     gdk_device_get_position_double(pointer, nullptr, &x, &y);
     const double scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
     return core::CursorPoint{x * scale, y * scale};
+}
+
+// With a startup notification id the window takes the focus at the time the
+// id carries, which the window manager weighs against the user's last input;
+// without one, at the X server's current time, which no earlier input can
+// outrank.
+void X11Placement::take_keyboard_focus(std::string_view startup_id) {
+    if (!m_window) return;
+    if (!startup_id.empty()) {
+        gtk_window_set_startup_id(m_window, std::string(startup_id).c_str());
+        return;
+    }
+    gtk_window_present_with_time(m_window,
+                                 x11_server_time(gtk_widget_get_window(GTK_WIDGET(m_window))));
 }
 
 }  // namespace pemi::gtk

@@ -32,6 +32,7 @@ public:
     void configured() override;
     core::InputShapeMode input_shape_mode() const override { return m_shape_mode; }
     core::Result<core::CursorPoint> cursor() override;
+    void take_keyboard_focus(std::string_view startup_id) override;
     void forget() override {
         stop_judging();
         m_window = nullptr;
