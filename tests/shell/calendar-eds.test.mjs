@@ -146,10 +146,10 @@ describe("the desktop's calendars in Evolution Data Server", () => {
     await waitFor('the calendar to come back', async () => (await count()) === before, { limitMs: ARRIVES_WITHIN_MS });
   });
 
-  test('no title reaches standard error, look, or the pet\'s data and cache folders', async () => {
+  test('no title reaches standard error, look, or the pet\'s data, cache and configuration folders', async () => {
     assert.equal(errors.includes(MARKER), false, 'standard error');
     assert.equal((await look()).text.includes(MARKER), false, 'look');
-    const folders = [started.home.env.XDG_DATA_HOME, started.home.env.XDG_CACHE_HOME];
+    const folders = [started.home.env.XDG_DATA_HOME, started.home.env.XDG_CACHE_HOME, started.home.env.XDG_CONFIG_HOME];
     const files = (await Promise.all(folders.map(filesUnder))).flat();
     assert.ok(files.length > 0, 'the pet keeps files there');
     for (const { file, bytes } of files) assert.equal(bytes.includes(MARKER), false, file);
