@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev libgtk-layer-shell-dev libwayland-dev
   libegl-dev libgles-dev libsoup-3.0-dev
-  nlohmann-json3-dev libgtest-dev libical-dev
+  nlohmann-json3-dev libgtest-dev libical-dev libecal2.0-dev libedataserver1.2-dev
   librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(
@@ -20,6 +20,7 @@ TEST_PACKAGES=(
   fonts-noto-color-emoji
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream man-db
+  evolution-data-server gir1.2-ecal-2.0
 )
 # The Wayland desktops the tests run Pemi on, all headless: wlroots (sway,
 # with grim for screenshots and wtype for keys), GNOME Shell (mutter inside)

@@ -85,7 +85,7 @@ test('the Debian package holds the files and its dependencies come from the shar
   const { stdout: info } = await execFileP('dpkg-deb', ['--info', deb]);
   assert.match(info, /Package: pemi-pet/);
   assert.match(info, /Version: 0\.1\.0/);
-  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libc6']) assert.match(info, new RegExp(`Depends:.*${library}`));
+  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libecal-2.0-2', 'libc6']) assert.match(info, new RegExp(`Depends:.*${library}`));
   const { stdout: contents } = await execFileP('dpkg-deb', ['--contents', deb]);
   for (const file of INSTALLED) assert.ok(contents.includes(`./usr/${file}`), file);
 

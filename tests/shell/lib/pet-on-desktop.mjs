@@ -14,13 +14,14 @@ import { petWindowId, arrivedAt, SCREEN, INSET } from './pet-window.mjs';
 //   compositor  with a compositing manager (true)
 //   accessibility  with the accessibility bus (false)
 //   binary, args, env   the pet's (PET_BINARY, none, none)
+//   errors      a function given the pet's standard error as it comes
 //   home        storage to start with, kept afterwards (by default a fresh one)
 //   tucked      wait for the tuck (true); false for a build that runs no page
 //               code, or a test that watches what the boot shows
 //   prepare     async (xsession) => value, run before the pet starts
 // → { xsession, pet, id, home, tuckedAt, prepared, close() }
 export async function startPet(options = {}) {
-  const { screen = SCREEN, monitors, compositor = true, accessibility = false, binary, args, env = {}, tucked = true, prepare } = options;
+  const { screen = SCREEN, monitors, compositor = true, accessibility = false, binary, args, env = {}, tucked = true, prepare, errors } = options;
   const xsession = await XSession.start({ width: screen.width, height: screen.height, compositor, monitors, accessibility });
   const home = options.home ?? (await storageHome());
   let pet = null;
@@ -32,7 +33,7 @@ export async function startPet(options = {}) {
   };
   try {
     const prepared = prepare ? await prepare(xsession) : undefined;
-    pet = await openPet(xsession, { binary, args, env: { ...home.env, ...env } });
+    pet = await openPet(xsession, { binary, args, env: { ...home.env, ...env }, errors });
     const id = await petWindowId(xsession);
     const scale = Number(env.GDK_SCALE ?? 1);
     const corner = { x: (screen.x ?? 0) + screen.width - INSET * scale, y: (screen.y ?? 0) + screen.height - INSET * scale };

@@ -19,8 +19,8 @@ export async function storageHome() {
 }
 
 // Starts the binary under WebDriver and waits until its page has loaded.
-export async function openPet(xsession, { binary = PET_BINARY, env = {}, args = [] } = {}) {
-  const session = await PetSession.start(xsession, binary, { env, args });
+export async function openPet(xsession, { binary = PET_BINARY, env = {}, args = [], errors = null } = {}) {
+  const session = await PetSession.start(xsession, binary, { env, args, errors });
   await waitFor('the page to load', () => session.execute("return document.readyState === 'complete'"));
   return session;
 }

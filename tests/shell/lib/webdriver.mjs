@@ -17,12 +17,18 @@ export class PetSession {
   }
 
   // xsession: the XSession the app runs in; env: extra environment for the
-  // app; args: its command-line options besides --automation.
-  static async start(xsession, binary, { env = {}, args = [] } = {}) {
+  // app; args: its command-line options besides --automation; errors: a
+  // function given each piece of text on the standard error the app shares
+  // with the driver.
+  static async start(xsession, binary, { env = {}, args = [], errors = null } = {}) {
     const port = await freePort();
     // The driver's environment is the app's: storage goes to throwaway homes.
     const homes = await xsession.privateHomes();
-    const driver = xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: { ...homes, ...env } });
+    const driver = xsession.spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      env: { ...homes, ...env },
+      stdio: ['ignore', 'ignore', errors ? 'pipe' : 'ignore'],
+    });
+    if (errors) driver.stderr.setEncoding('utf8').on('data', errors);
     const base = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', () => fetch(`${base}/status`).then((r) => r.ok));
     const created = await request(base, 'POST', '/session', {

@@ -8,6 +8,7 @@ import { openPet, closePet, recordSaid, storageHome } from '../../shell/lib/pet.
 import { LOOPBACK_BINARY, ARTIFACTS_DIR, sleep, waitFor } from '../../shell/lib/xsession.mjs';
 import { petWindowId, restingGeometry, centreOf, dragOrb } from '../../shell/lib/pet-window.mjs';
 import { BELOW_RGB, sameColour } from './desktop.mjs';
+import { petBinaryOn } from './debian12-libraries.mjs';
 
 export { sleep, waitFor, centreOf, restingGeometry, dragOrb, closePet, sameColour, BELOW_RGB };
 
@@ -22,7 +23,8 @@ export async function startPetOn(rig, { args = [], layer = false } = {}) {
   const display = layer && rig.waylandSocket
     ? { XDG_RUNTIME_DIR: path.dirname(rig.waylandSocket), WAYLAND_DISPLAY: rig.waylandSocket }
     : {};
-  const pet = await openPet(rig, { binary: LOOPBACK_BINARY, env: { ...home.env, ...display }, args });
+  const binary = await petBinaryOn(rig, LOOPBACK_BINARY);
+  const pet = await openPet(rig, { binary, env: { ...home.env, ...display }, args });
   await waitFor('window.Pemi', () => pet.execute('return typeof window.Pemi === "object"'));
   const id = layer ? null : await petWindowId(rig);
   await recordSaid(pet);

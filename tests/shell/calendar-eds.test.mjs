@@ -1,0 +1,169 @@
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { LOOPBACK_BINARY } from './lib/xsession.mjs';
+import { waitFor } from './lib/pet.mjs';
+import { startPet } from './lib/pet-on-desktop.mjs';
+import { runDoor } from './lib/door.mjs';
+import { startEds, icalUtc, icalDate, REGISTRY_NAME } from './lib/eds.mjs';
+
+// The desktop's own calendars, as GNOME Calendar keeps them: Evolution Data
+// Server on the test's bus, started only after the pet, as a session's
+// services may be. The events are placed around the real time; every title
+// carries a marker that must never leave the page.
+
+const MARKER = 'Marker-Eds-5c1e';
+const MINUTE = 60000;
+const HOUR = 60 * MINUTE;
+// A zone of its own, without summer time, away from the machine's.
+const ZONE = 'Asia/Kolkata';
+// How long an event written through the service may take to reach the page.
+const ARRIVES_WITHIN_MS = 10000;
+
+const minute = (ms) => Math.floor(ms / MINUTE) * MINUTE;
+
+// The wall time of `ms` in `zone`, as iCalendar writes it: 20301231T235900.
+function wallTime(ms, zone) {
+  const parts = Object.fromEntries(new Intl.DateTimeFormat('en-GB', {
+    timeZone: zone, hourCycle: 'h23', year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit',
+  }).formatToParts(new Date(ms)).map(({ type, value }) => [type, value]));
+  return `${parts.year}${parts.month}${parts.day}T${parts.hour}${parts.minute}00`;
+}
+
+const vevent = (lines) => ['BEGIN:VEVENT', ...lines, 'END:VEVENT', ''].join('\r\n');
+
+// Every file under `dir`, read whole.
+async function filesUnder(dir) {
+  const entries = await readdir(dir, { recursive: true, withFileTypes: true }).catch(() => []);
+  const files = entries.filter((e) => e.isFile()).map((e) => path.join(e.parentPath ?? e.path, e.name));
+  return Promise.all(files.map(async (file) => ({ file, bytes: await readFile(file).catch(() => Buffer.alloc(0)) })));
+}
+
+describe("the desktop's calendars in Evolution Data Server", () => {
+  let started;
+  let xsession;
+  let pet;
+  let eds;
+  let errors = '';
+  // What the bus saw asked of the calendar service: a start, or a call that
+  // would start it.
+  let asked = '';
+
+  const look = async () => {
+    const { code, stdout, stderr } = await runDoor(xsession, ['look']);
+    assert.equal(code, 0, stderr);
+    return { text: stdout, ...JSON.parse(stdout) };
+  };
+  const held = () => pet.execute(`const S = window.__PEMI_DEBUG__.S;
+    return { next: S.nextEvent, ahead: S.calendarAhead.map((e) => [e.event.title, e.allDay]) };`);
+
+  before(async () => {
+    started = await startPet({
+      binary: LOOPBACK_BINARY,
+      compositor: false,
+      errors: (text) => (errors += text),
+      prepare: (x) => {
+        const monitor = x.spawn('dbus-monitor', [
+          '--session',
+          "type='method_call',interface='org.freedesktop.DBus',member='StartServiceByName'",
+          `type='method_call',destination='${REGISTRY_NAME}'`,
+        ], { stdio: ['ignore', 'pipe', 'ignore'] });
+        monitor.stdout.setEncoding('utf8').on('data', (text) => (asked += text));
+        return waitFor('the bus monitor', () => asked.length > 0, { limitMs: 10000 });
+      },
+    });
+    ({ xsession, pet } = started);
+  });
+
+  after(async () => {
+    await started?.close();
+    await eds?.close();
+  });
+
+  test('without the calendar service on the bus the pet reads nothing from it, starts nothing and says nothing', async () => {
+    const { calendars, nextEventStart } = await look();
+    assert.deepEqual([calendars, nextEventStart], [[], null]);
+    assert.doesNotMatch(asked, /evolution/, 'the calendar service was neither started nor called');
+    assert.doesNotMatch(errors, /calendar/i);
+  });
+
+  test('once the service runs, its calendar is read: the next event is the repeating one\'s instance in its own zone, an all-day one marked', async () => {
+    eds = await startEds(xsession);
+    const now = Date.now();
+    const daily = minute(now + HOUR);
+    const tomorrow = new Date(now);
+    tomorrow.setDate(tomorrow.getDate() + 1);
+    const once = minute(now + 2 * HOUR);
+    await eds.addEvent(vevent(['UID:once', `SUMMARY:${MARKER} once`, `DTSTART:${icalUtc(once)}`, 'DURATION:PT30M']));
+    await eds.addEvent(vevent([
+      'UID:daily', `SUMMARY:${MARKER} daily`, `DTSTART;TZID=${ZONE}:${wallTime(daily - 3 * 24 * HOUR, ZONE)}`,
+      'DURATION:PT15M', 'RRULE:FREQ=DAILY',
+    ]));
+    await eds.addEvent(vevent(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${icalDate(tomorrow)}`]));
+
+    // Soonest first: the repeating event today (or, late at night, tomorrow)
+    // and again a day later while that is still tomorrow, the one-off, the
+    // all-day event at tomorrow's local midnight.
+    const midnight = new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate()).getTime();
+    const spanEnd = new Date(tomorrow.getFullYear(), tomorrow.getMonth(), tomorrow.getDate() + 1).getTime();
+    const expected = [
+      [daily, `${MARKER} daily`, false],
+      ...(daily + 24 * HOUR < spanEnd ? [[daily + 24 * HOUR, `${MARKER} daily`, false]] : []),
+      [once, `${MARKER} once`, false],
+      [midnight, `${MARKER} all day`, true],
+    ].sort((a, b) => a[0] - b[0]).map(([, title, allDay]) => [title, allDay]);
+    const seen = await waitFor('the events in the page', async () => {
+      const now = await held();
+      return now.ahead.length === expected.length && now;
+    }, { limitMs: 30000, everyMs: 250 });
+    assert.deepEqual(seen.next, { title: `${MARKER} daily`, start: daily, allDay: false });
+    assert.deepEqual(seen.ahead, expected);
+    const { calendars, nextEventStart } = await look();
+    assert.deepEqual(calendars, ['evolution']);
+    assert.equal(Date.parse(nextEventStart), daily, nextEventStart);
+  });
+
+  test('an event added through the service while the pet runs reaches the page within seconds and becomes the next', async () => {
+    const soon = minute(Date.now() + 30 * MINUTE);
+    await eds.addEvent(vevent(['UID:added', `SUMMARY:${MARKER} added`, `DTSTART:${icalUtc(soon)}`, 'DURATION:PT10M']));
+    const next = await waitFor('the added event', async () => {
+      const { next } = await held();
+      return next?.title === `${MARKER} added` && next;
+    }, { limitMs: ARRIVES_WITHIN_MS, everyMs: 100 });
+    assert.deepEqual(next, { title: `${MARKER} added`, start: soon, allDay: false });
+    assert.equal(Date.parse((await look()).nextEventStart), soon);
+  });
+
+  test('a calendar switched off leaves the pet, and comes back when switched on', async () => {
+    const count = async () => (await held()).ahead.length;
+    const before = await count();
+    assert.ok(before > 0);
+    await eds.setEnabled(false);
+    await waitFor('the switched-off calendar to leave', async () => (await count()) === 0, { limitMs: ARRIVES_WITHIN_MS });
+    assert.deepEqual((await look()).calendars, ['evolution'], 'the service is still read');
+    await eds.setEnabled(true);
+    await waitFor('the calendar to come back', async () => (await count()) === before, { limitMs: ARRIVES_WITHIN_MS });
+  });
+
+  test('no title reaches standard error, look, or the pet\'s data, cache and configuration folders', async () => {
+    assert.equal(errors.includes(MARKER), false, 'standard error');
+    assert.equal((await look()).text.includes(MARKER), false, 'look');
+    const folders = [started.home.env.XDG_DATA_HOME, started.home.env.XDG_CACHE_HOME, started.home.env.XDG_CONFIG_HOME];
+    const files = (await Promise.all(folders.map(filesUnder))).flat();
+    assert.ok(files.length > 0, 'the pet keeps files there');
+    for (const { file, bytes } of files) assert.equal(bytes.includes(MARKER), false, file);
+  });
+
+  test('when the service leaves the bus its events are gone and the pet carries on', async () => {
+    eds.registry.kill();
+    const gone = await waitFor('the desktop calendar to be dropped', async () => {
+      const now = await look();
+      return now.calendars.length === 0 && now;
+    }, { limitMs: ARRIVES_WITHIN_MS, everyMs: 200 });
+    assert.equal(gone.nextEventStart, null);
+    await waitFor('the page to forget the events', async () => (await held()).next === null, { limitMs: ARRIVES_WITHIN_MS });
+    const said = await runDoor(xsession, ['say', 'still here']);
+    assert.deepEqual(said, { code: 0, stdout: '', stderr: '' });
+  });
+});
