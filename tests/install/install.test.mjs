@@ -18,6 +18,7 @@ const BUNDLE_ID = 'example.talvek.pemi-pet';
 
 const INSTALLED = [
   'bin/pemi-pet',
+  'libexec/pemi-pet/pemi-pet-eds.so',
   `share/applications/${BUNDLE_ID}.desktop`,
   `share/metainfo/${BUNDLE_ID}.metainfo.xml`,
   'share/man/man1/pemi-pet.1.gz',
@@ -85,7 +86,13 @@ test('the Debian package holds the files and its dependencies come from the shar
   const { stdout: info } = await execFileP('dpkg-deb', ['--info', deb]);
   assert.match(info, /Package: pemi-pet/);
   assert.match(info, /Version: 0\.1\.0/);
-  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libecal-2.0-2', 'libc6']) assert.match(info, new RegExp(`Depends:.*${library}`));
+  const field = (name) => info.match(new RegExp(`^ ${name}: (.*)$`, 'm'))?.[1] ?? '';
+  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libsoup-3.0-0', 'libc6']) {
+    assert.match(field('Depends'), new RegExp(library), library);
+  }
+  // The desktop's calendars are a module the pet runs without.
+  assert.match(field('Recommends'), /libecal-2\.0-2/);
+  assert.doesNotMatch(field('Depends'), /libecal/);
   const { stdout: contents } = await execFileP('dpkg-deb', ['--contents', deb]);
   for (const file of INSTALLED) assert.ok(contents.includes(`./usr/${file}`), file);
 

@@ -1,4 +1,4 @@
-#include "gtk/calendar/eds_calendar.hpp"
+#include "gtk/calendar/eds/eds_calendar.hpp"
 
 #include <libecal/libecal.h>
 #include <libical/ical.h>
