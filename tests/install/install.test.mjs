@@ -18,12 +18,12 @@ const BUNDLE_ID = 'example.talvek.pemi-pet';
 
 const INSTALLED = [
   'bin/pemi-pet',
-  'libexec/pemi-pet/pemi-pet-eds.so',
   `share/applications/${BUNDLE_ID}.desktop`,
   `share/metainfo/${BUNDLE_ID}.metainfo.xml`,
   'share/man/man1/pemi-pet.1.gz',
   `share/icons/hicolor/scalable/apps/${BUNDLE_ID}.svg`,
   ...[16, 24, 32, 48, 64, 128, 256, 512].map((s) => `share/icons/hicolor/${s}x${s}/apps/${BUNDLE_ID}.png`),
+  'libexec/pemi-pet/pemi-pet-eds.so',
 ];
 
 async function tempDir(name) {
