@@ -1,5 +1,6 @@
 #include "gtk/calendar/eds_reader.hpp"
 
+#include <gio/gio.h>
 #include <gmodule.h>
 
 #include <filesystem>
@@ -13,20 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoEds final : public CalendarReader {
-public:
-    void read_span(core::CalendarSpan) override {}
-    bool active() const override { return false; }
-};
-
 // Beside the executable in a build tree; installed, in libexec beside bin.
 std::optional<fs::path> module_path() {
     std::error_code error;
     const auto exe = fs::read_symlink("/proc/self/exe", error);
     if (error) return std::nullopt;
     const auto dir = exe.parent_path();
-    for (const auto& candidate : {dir / PEMI_EDS_MODULE_NAME,
-                                  dir.parent_path() / "libexec" / "pemi-pet" / PEMI_EDS_MODULE_NAME})
+    for (const auto& candidate :
+         {dir / PEMI_EDS_MODULE_NAME,
+          dir.parent_path() / "libexec" / "pemi-pet" / PEMI_EDS_MODULE_NAME})
         if (fs::is_regular_file(candidate, error)) return candidate;
     return std::nullopt;
 }
@@ -52,13 +48,45 @@ Entry entry() {
     return loaded;
 }
 
+// The module is loaded only once the service is on the bus: a desktop
+// without it never maps its libraries.
+class WaitingForEds final : public CalendarReader {
+public:
+    WaitingForEds(core::CalendarSpan span, EventsReport report)
+        : m_span(span), m_report(std::move(report)) {
+        m_watch = g_bus_watch_name(G_BUS_TYPE_SESSION, EDS_REGISTRY, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                   on_appeared, nullptr, this, nullptr);
+    }
+    ~WaitingForEds() override {
+        if (m_watch) g_bus_unwatch_name(m_watch);
+    }
+
+    void read_span(core::CalendarSpan span) override {
+        m_span = span;
+        if (m_reader) m_reader->read_span(span);
+    }
+    bool active() const override { return m_reader && m_reader->active(); }
+
+private:
+    static constexpr const char* EDS_REGISTRY = "org.gnome.evolution.dataserver.Sources5";
+
+    static void on_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        auto& waiting = *static_cast<WaitingForEds*>(data);
+        g_bus_unwatch_name(waiting.m_watch);
+        waiting.m_watch = 0;
+        if (const auto make = entry()) make(waiting.m_span, waiting.m_report, waiting.m_reader);
+    }
+
+    core::CalendarSpan m_span;
+    EventsReport m_report;
+    guint m_watch = 0;
+    std::unique_ptr<CalendarReader> m_reader;
+};
+
 }  // namespace
 
 std::unique_ptr<CalendarReader> make_eds_reader(core::CalendarSpan span, EventsReport report) {
-    std::unique_ptr<CalendarReader> made;
-    if (const auto make = entry()) make(span, std::move(report), made);
-    if (!made) made = std::make_unique<NoEds>();
-    return made;
+    return std::make_unique<WaitingForEds>(span, std::move(report));
 }
 
 }  // namespace pemi::gtk

@@ -1,5 +1,3 @@
-#include "gtk/calendar/eds/eds_plugin.hpp"
-
 #include <libedataserver/libedataserver.h>
 
 #include <iostream>
@@ -10,6 +8,7 @@
 
 #include "core/followed_calendars.hpp"
 #include "gtk/calendar/eds/eds_calendar.hpp"
+#include "gtk/calendar/eds/eds_plugin.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {
