@@ -1,0 +1,124 @@
+// Pemi as a screen-reader user meets it: its accessible tree on the desktop's
+// accessibility bus (AT-SPI), what Orca speaks while another window is
+// active, the keyboard reaching the chat through the command door, and the
+// desktop's reduced-motion setting.
+
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { LOOPBACK_BINARY, REPO_DIR, sleep } from './lib/xsession.mjs';
+import { storageHome, waitFor } from './lib/pet.mjs';
+import { startPet, withPet } from './lib/pet-on-desktop.mjs';
+import { runDoor } from './lib/door.mjs';
+import { startOrca } from './lib/orca.mjs';
+
+const TREE = path.join(REPO_DIR, 'tests', 'shell', 'lib', 'atspi-tree.py');
+
+// Every object of the pet's accessible tree, flattened.
+async function accessibleObjects(xsession) {
+  const { stdout } = await xsession.run('python3', [TREE, 'pemi-pet']);
+  const found = [];
+  const walk = (node) => {
+    if (!node) return;
+    found.push(node);
+    node.children.forEach(walk);
+  };
+  walk(JSON.parse(stdout));
+  return found;
+}
+
+const orbName = async (xsession) =>
+  (await accessibleObjects(xsession)).find((o) => o.role === 'image' && o.name.startsWith('Pemi, '))?.name;
+
+// A window of another program, which the user works in while Pemi speaks.
+function elsewhereWindow(xsession) {
+  return xsession.spawn('python3', ['-c', `
+import gi
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk
+window = Gtk.Window(title='Elsewhere')
+window.add(Gtk.Entry())
+window.connect('destroy', Gtk.main_quit)
+window.show_all()
+Gtk.main()
+`]);
+}
+
+describe('the pet with a screen reader', () => {
+  let started;
+  let orca;
+
+  before(async () => {
+    started = await startPet({
+      binary: LOOPBACK_BINARY,
+      accessibility: true,
+      compositor: false,
+      prepare: async (xsession) => {
+        orca = await startOrca(xsession);
+        elsewhereWindow(xsession);
+      },
+    });
+  });
+
+  after(async () => {
+    await started?.close();
+    await orca?.close();
+  });
+
+  test('the orb is an image named for Pemi and its mood, and the name follows a feed', async () => {
+    const { xsession } = started;
+    const before = await waitFor('the orb in the tree', () => orbName(xsession));
+    assert.equal((await runDoor(xsession, ['feed', '--recovery', '30'])).code, 0);
+    const after = await waitFor('the orb to be renamed', async () => {
+      const name = await orbName(xsession);
+      return name && name !== before && name;
+    });
+    assert.match(after, /^Pemi, .*30/);
+  });
+
+  test('a closed chat shows no field or button of its own', async () => {
+    const showing = (await accessibleObjects(started.xsession)).filter((o) => o.showing && o.role === 'entry');
+    assert.deepEqual(showing, []);
+  });
+
+  test('a line Pemi says while another window is active is spoken by Orca once', async () => {
+    const { xsession } = started;
+    await xsession.run('xdotool', ['search', '--name', '^Elsewhere$', 'windowactivate', '--sync']);
+    const line = 'Stand-up in five. One slow breath first?';
+    assert.equal((await runDoor(xsession, ['say', line])).code, 0);
+    await waitFor('Orca to speak the line', async () => (await orca.spoken()).some((s) => s.includes(line)));
+    await sleep(2000);
+    assert.equal((await orca.spoken()).filter((s) => s.includes(line)).length, 1);
+  });
+
+  test('pemi-pet chat opens the chat with the keyboard in its field', async () => {
+    const { xsession, pet } = started;
+    await xsession.run('xdotool', ['search', '--name', '^Elsewhere$', 'windowactivate', '--sync']);
+    assert.deepEqual(await runDoor(xsession, ['chat']), { code: 0, stdout: '', stderr: '' });
+    await waitFor('the chat field to have the focus', () =>
+      pet.execute("return document.activeElement === document.getElementById('teachInput') && document.hasFocus()"));
+    await xsession.run('xdotool', ['type', '--delay', '40', 'hello pemi']);
+    await waitFor('the typed keys in the field', async () =>
+      (await pet.execute("return document.getElementById('teachInput').value")) === 'hello pemi');
+    const field = (await accessibleObjects(xsession)).find((o) => o.role === 'entry' && o.showing);
+    assert.ok(field, 'the open chat shows its field');
+  });
+});
+
+test("GTK's animations switched off make the pet's page prefer reduced motion", async () => {
+  const home = await storageHome();
+  try {
+    const gtkConfig = path.join(home.env.XDG_CONFIG_HOME, 'gtk-3.0');
+    await mkdir(gtkConfig, { recursive: true });
+    await writeFile(path.join(gtkConfig, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+    await withPet({ binary: LOOPBACK_BINARY, home, compositor: false }, async ({ pet }) => {
+      assert.deepEqual(
+        await pet.execute("return [matchMedia('(prefers-reduced-motion: reduce)').matches, window.__PEMI_DEBUG__.S.RM]"),
+        [true, true],
+      );
+    });
+  } finally {
+    await home.remove();
+  }
+});
