@@ -13,19 +13,45 @@ import { onScreenPart, controlSpots } from '../lib/control-spots.js';
 let placed = 'sheet';
 let launcher = null;
 let gear = null;
+// The inputs last looked at, so a frame with nothing moved allocates nothing:
+// the window's position, its monitor's bounds, the scale and the page's size.
+const seen = new Float64Array(9).fill(NaN);
 
 export function stepControlPlaces() {
   // Held still under a drag: they follow once the window comes to rest.
-  if (!PET || !shellWin || winDragging) return;
+  if (!PET || !shellWin || !winPos || !monBounds || winDragging) return;
+  const iw = window.innerWidth;
+  const ih = window.innerHeight;
+  if (unchanged(iw, ih)) return;
   launcher ??= document.getElementById('teachTab');
   gear ??= document.getElementById('psetGear');
-  const part = winPos && monBounds ? onScreenPart(window.innerWidth, window.innerHeight, { win: winPos, mon: monBounds, scale: shellScale }) : null;
-  const spots = controlSpots(window.innerWidth, window.innerHeight, part);
-  const key = spots ? `${spots.launcher.spot} ${spots.gear.spot} ${window.innerWidth}x${window.innerHeight}` : 'sheet';
+  const part = onScreenPart(iw, ih, { win: winPos, mon: monBounds, scale: shellScale });
+  const spots = controlSpots(iw, ih, part);
+  const key = spots ? `${spots.launcher.spot} ${spots.gear.spot} ${iw}x${ih}` : 'sheet';
   if (key === placed) return;
   placed = key;
   putAt(launcher, spots?.launcher);
   putAt(gear, spots?.gear);
+}
+
+function unchanged(iw, ih) {
+  let same = true;
+  const note = (i, v) => {
+    if (seen[i] !== v) {
+      seen[i] = v;
+      same = false;
+    }
+  };
+  note(0, winPos.x);
+  note(1, winPos.y);
+  note(2, monBounds.x);
+  note(3, monBounds.y);
+  note(4, monBounds.w);
+  note(5, monBounds.h);
+  note(6, shellScale);
+  note(7, iw);
+  note(8, ih);
+  return same;
 }
 
 function putAt(el, spot) {
