@@ -75,3 +75,10 @@ test('the part on the screen is the window less what lies beyond the monitor, a 
   const topLeft = onScreenPart(360, 420, { win: { x: -272, y: -332 }, mon: MON, scale: 2 });
   assert.deepEqual(topLeft, { left: 144, right: 360, top: 200, bottom: 420 });
 });
+
+test('in a window too small for two spots apart, the gear still sits on the screen, as far from the launcher as it can', () => {
+  const { w, h, part } = tuckedAt({ x: 'right', y: 'bottom' }, { w: 180, h: 210 });
+  const spots = controlSpots(w, h, part);
+  assert.deepEqual(spotNames(spots), ['topLeft', 'topMiddle']);
+  assert.ok(spots.gear.left + CONTROL_SIZE <= part.right, 'the gear on the screen');
+});

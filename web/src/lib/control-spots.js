@@ -49,20 +49,24 @@ export function spotsOf(iw, ih) {
 
 const inside = (s, part) =>
   s.left >= part.left && s.left + CONTROL_SIZE <= part.right && s.top >= part.top && s.top + CONTROL_SIZE <= part.bottom;
+const distance = (a, b) => Math.hypot(a.left - b.left, a.top - b.top);
+const farthest = (names, spots, from) =>
+  names.reduce((best, name) => (best === null || distance(spots[name], from) > distance(spots[best], from) ? name : best), null);
 const apart = (a, b) =>
   a.left + CONTROL_SIZE <= b.left || b.left + CONTROL_SIZE <= a.left || a.top + CONTROL_SIZE <= b.top || b.top + CONTROL_SIZE <= a.top;
 
 // null while both of the stylesheet's spots are on the screen (or nothing is
 // known of the screen); otherwise { launcher, gear }, each a spot's name and
-// its { left, top }. A control with no free spot on the screen keeps the
-// stylesheet's.
+// its { left, top }. In a window too small for two spots apart on the screen
+// the gear takes the one farthest from the launcher; a control with no spot
+// on the screen at all keeps the stylesheet's.
 export function controlSpots(iw, ih, part) {
   if (!part) return null;
   const spots = spotsOf(iw, ih);
   if (inside(spots.topLeft, part) && inside(spots.topRight, part)) return null;
   const launcher = LAUNCHER_ORDER.find((name) => inside(spots[name], part)) ?? 'topLeft';
-  const gear =
-    GEAR_ORDER.find((name) => inside(spots[name], part) && apart(spots[name], spots[launcher])) ?? 'topRight';
+  const free = GEAR_ORDER.filter((name) => name !== launcher && inside(spots[name], part));
+  const gear = free.find((name) => apart(spots[name], spots[launcher])) ?? farthest(free, spots, spots[launcher]) ?? 'topRight';
   return {
     launcher: { spot: launcher, ...spots[launcher] },
     gear: { spot: gear, ...spots[gear] },
