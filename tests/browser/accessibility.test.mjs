@@ -26,6 +26,26 @@ const AXE_ALLOWED = [
   ['color-contrast', '.note', 'the prototype note keeps its quiet #565b64 by design'],
 ];
 
+// Init script, before the fake clock is installed: the page's real timers,
+// for axe, which waits on timers of its own while the page's clock stands still.
+function keepRealTimers() {
+  window.__realTimers = { setTimeout: window.setTimeout.bind(window), clearTimeout: window.clearTimeout.bind(window) };
+}
+
+// axe-core's run over the whole page, on the real timers; the page's own
+// clock (and so its frame loop) stays paused meanwhile.
+function runAxe(page) {
+  return page.evaluate(async () => {
+    const fake = { setTimeout: window.setTimeout, clearTimeout: window.clearTimeout };
+    Object.assign(window, window.__realTimers);
+    try {
+      return await window.axe.run(document, { resultTypes: ['violations'] });
+    } finally {
+      Object.assign(window, fake);
+    }
+  });
+}
+
 async function open(opts = {}) {
   const opened = await openPage({ clock: true, ...opts });
   await pauseClock(opened.page);
@@ -169,7 +189,7 @@ test('Enter and Space on the focused orb poke it as a tap does; other keys do no
     // A poke lights the body at full flash at once; no frame has run since the key.
     const flash = await page.evaluate(() => window.__PEMI_DEBUG__.S.pokeFlash);
     pokes.push([key, (await said(page)).length - before, flash === 1]);
-    await advance(page, 7000, 300); // the line's time and the spring run out
+    await page.clock.runFor(100); // frames dim the flash again
   }
   await close();
   assert.deepEqual(pokes, [['Enter', 1, true], ['Space', 1, true], ['a', 0, false], ['Shift+Tab', 0, false]]);
@@ -333,25 +353,26 @@ test('tucked at any edge or corner, the launcher and the gear sit on the screen 
 test('axe-core finds no serious or critical violation at rest, with the chat open and with the settings card open', async () => {
   const axe = await AXE;
   const found = [];
+  const states = [];
   for (const query of ['?pet', '']) {
-    // On the real clock: axe waits on timers of its own.
-    const { page, close } = await openPage({ query });
+    const { page, close } = await open({ query, initScripts: [keepRealTimers] });
     await page.addScriptTag({ content: axe });
-    const states = [
+    const steps = [
       ['at rest', async () => {}],
       ['chat open', async () => {
         await page.evaluate(() => window.dispatchEvent(new Event('pemi:chat')));
-        await page.waitForFunction(() => document.activeElement?.id === 'teachInput', null, { timeout: 5000 });
+        await page.clock.runFor(100);
       }],
       ['settings open', async () => {
         await page.keyboard.press('Escape');
         await page.evaluate(() => document.getElementById('psetGear').click());
       }],
     ];
-    for (const [state, reach] of states) {
+    for (const [state, reach] of steps) {
       await reach();
+      states.push([query || 'browser', state, await chatOpen(page), await cardOpen(page)]);
       await finishTransitions(page);
-      const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+      const { violations } = await runAxe(page);
       for (const v of violations) {
         if (v.impact !== 'serious' && v.impact !== 'critical') continue;
         for (const node of v.nodes) {
@@ -363,5 +384,10 @@ test('axe-core finds no serious or critical violation at rest, with the chat ope
     }
     await close();
   }
+  // [page, state, chat open, card open]: the wide browser page starts with its chat open.
+  assert.deepEqual(states, [
+    ['?pet', 'at rest', false, false], ['?pet', 'chat open', true, false], ['?pet', 'settings open', false, true],
+    ['browser', 'at rest', true, false], ['browser', 'chat open', true, false], ['browser', 'settings open', false, true],
+  ]);
   assert.deepEqual(found, []);
 });
