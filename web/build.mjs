@@ -43,6 +43,7 @@ export const STYLESHEETS = [
   'panels/settings.css',
   'panels/download.css',
   'narrow.css', // narrow browser pages
+  'a11y.css', // the announcer and the focus rings
   'scene/reduced-motion.css',
 ];
 

@@ -2,7 +2,10 @@
 // stored open state in the browser, the window's click-through and the
 // chat-size window (Pemi.petChatWindow) in the pet, the feed drawn from the
 // history at the first opening, and the auto-hide countdown, which every
-// sign of use restarts.
+// sign of use restarts. A closed panel is out of reach of the pointer, the
+// keyboard and assistive technology; Escape inside it closes it, and the
+// focus goes back to what opened it. The shell's `pemi:chat` (the user asked
+// for the chat from the desktop) opens it with its field focused.
 
 import { KEYS } from '../lib/storage.js';
 import { PET } from './modes.js';
@@ -12,6 +15,7 @@ import { chat } from './chat-state.js';
 import * as feed from './chat-feed.js';
 import { focusInput } from './chat-composer.js';
 import { scheduleChatAutoHide } from './chat-auto-hide.js';
+import { focusOutside, focusHeldIn, giveFocusBack } from './focus-return.js';
 
 const FOCUS_DELAY_MS = 60;
 
@@ -19,6 +23,8 @@ let panel = null;
 let tab = null;
 // Whether the feed shows the stored history yet.
 let seeded = false;
+// What held the focus when the panel opened.
+let opener = null;
 
 export function initChatPanel() {
   panel = document.getElementById('teach');
@@ -30,8 +36,13 @@ export function isOpen() {
 }
 
 export function setOpen(open) {
+  const hadFocus = focusHeldIn(panel);
+  if (open && !isOpen()) opener = focusOutside(panel);
   panel.classList.toggle('closed', !open);
+  panel.inert = !open;
+  panel.setAttribute('aria-hidden', String(!open));
   tab.classList.toggle('on', !open);
+  if (!open && hadFocus) giveFocusBack(opener);
   if (!PET) {
     save(KEYS.teachOpen, open ? 1 : 0);
   } else {
@@ -61,5 +72,16 @@ export function installChatPanelListeners() {
   // The command line's reset puts the pet back as it starts: the chat folds away.
   window.addEventListener('pemi:reset', () => {
     if (PET && isOpen()) setOpen(false);
+  });
+  panel.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || e.isComposing) return;
+    // The chat's own Escape: the settings card's, heard on the window, stays out of it.
+    e.stopPropagation();
+    e.preventDefault();
+    setOpen(false);
+  });
+  window.addEventListener('pemi:chat', () => {
+    if (isOpen()) focusInput();
+    else setOpen(true);
   });
 }

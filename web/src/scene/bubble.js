@@ -5,6 +5,7 @@ import { pet, R } from './body.js';
 import { camera } from './renderer.js';
 import { shellWin, winPos, monBounds, shellScale } from './window-cache.js';
 import { outOfSight } from './desktop-state.js';
+import { announce } from './announcer.js';
 import { bubbleDuration, visibleRect, bubbleMaxWidth, bubblePosition } from '../lib/bubble-layout.js';
 
 // When the current line's time is over, on the page's monotonic clock. The
@@ -36,6 +37,7 @@ export function say(text) {
   txt.textContent = String(text);
   el.classList.add('show');
   bubbleUntil = performance.now() + bubbleDuration(String(text));
+  announce(text);
 }
 
 export function bubbleShown() {

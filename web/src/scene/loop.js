@@ -14,6 +14,7 @@ import { reportDrawnArea } from './drawn-area.js';
 import { fetching } from './brief.js';
 import { lookTarget } from './gaze.js';
 import { stepPresence } from './presence.js';
+import { stepControlPlaces } from './controls-place.js';
 import { strollGateOpen, resetPatrol, stepStroll } from './patrol.js';
 import { stepColour, breathing, stepYawn, shapeBody, placePet, turnToGaze } from './motion.js';
 import { isAnimating, pickFps, skipsRender, frameStep } from '../lib/frame-rules.js';
@@ -55,6 +56,7 @@ export function tick(now) {
   if (!patrolling) resetPatrol();
 
   stepPresence(idleMs, shown);
+  stepControlPlaces();
 
   tierNow.hidden = hidden;
   tierNow.animating = animating;

@@ -22,6 +22,7 @@ import { showPin } from './pin.js';
 import { installWindowEvents } from './window-events.js';
 import { installDesktopState } from './desktop-state.js';
 import { initPointer, installPointerListeners } from './pointer.js';
+import { installOrbKeys } from './orb-keys.js';
 import { initGaze } from './gaze.js';
 import { armHintFade } from './hint.js';
 import { installBarListeners } from './bar.js';
@@ -55,6 +56,7 @@ function start() {
   initGaze(THREE);
   initPointer(THREE);
   installPointerListeners();
+  installOrbKeys();
   installWindowEvents();
   installDesktopState();
   installBarListeners();
