@@ -3,7 +3,7 @@
 // synthesiser answers. Start it before the program it should hear, once the
 // session's accessibility bus runs.
 
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { waitFor } from './xsession.mjs';
@@ -18,9 +18,15 @@ export async function startOrca(xsession) {
     XDG_CACHE_HOME: path.join(home, 'cache'),
     XDG_RUNTIME_DIR: home,
   };
+  const settings = { enableSpeech: false };
+  await mkdir(path.join(env.XDG_DATA_HOME, 'orca'), { recursive: true });
+  await writeFile(path.join(env.XDG_DATA_HOME, 'orca', 'user-settings.conf'), JSON.stringify({
+    general: settings, keybindings: {}, pronunciations: {},
+    profiles: { default: { profile: ['Default', 'default'], ...settings } },
+  }));
   const orca = xsession.spawn('orca', [`--debug-file=${log}`], { env });
   const text = () => readFile(log, 'utf8').catch(() => '');
-  await waitFor('Orca to listen', async () => (await text()).includes('ORCA: Starting registry'), { limitMs: 60000, everyMs: 250 });
+  await waitFor('Orca to listen', async () => (await text()).includes('ORCA: Starting registry'), { limitMs: 100000, everyMs: 250 });
   return {
     // Every utterance so far, in order.
     async spoken() {
