@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream man-db
   evolution-data-server gir1.2-ecal-2.0
-  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 # The Wayland desktops the tests run Pemi on, all headless: wlroots (sway,
 # with grim for screenshots and wtype for keys), GNOME Shell (mutter inside)

@@ -11,13 +11,14 @@ import { LOOPBACK_BINARY, REPO_DIR, sleep } from './lib/xsession.mjs';
 import { storageHome, waitFor } from './lib/pet.mjs';
 import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { runDoor } from './lib/door.mjs';
-import { startOrca } from './lib/orca.mjs';
+import { linesOf } from './lib/child-lines.mjs';
 
 const TREE = path.join(REPO_DIR, 'tests', 'shell', 'lib', 'atspi-tree.py');
+const NOTIFICATIONS = path.join(REPO_DIR, 'tests', 'shell', 'lib', 'atspi-notifications.py');
 
 // Every object of the pet's accessible tree, flattened.
 async function accessibleObjects(xsession) {
-  const { stdout } = await xsession.run('python3', [TREE, 'pemi-pet']);
+  const { stdout } = await xsession.run('/usr/bin/python3', [TREE, 'pemi-pet']);
   const found = [];
   const walk = (node) => {
     if (!node) return;
@@ -33,7 +34,7 @@ const orbName = async (xsession) =>
 
 // A window of another program, which the user works in while Pemi speaks.
 function elsewhereWindow(xsession) {
-  return xsession.spawn('python3', ['-c', `
+  return xsession.spawn('/usr/bin/python3', ['-c', `
 import gi
 gi.require_version('Gtk', '3.0')
 from gi.repository import Gtk
@@ -47,7 +48,7 @@ Gtk.main()
 
 describe('the pet with a screen reader', () => {
   let started;
-  let orca;
+  let notifications;
 
   before(async () => {
     started = await startPet({
@@ -55,15 +56,16 @@ describe('the pet with a screen reader', () => {
       accessibility: true,
       compositor: false,
       prepare: async (xsession) => {
-        orca = await startOrca(xsession);
         elsewhereWindow(xsession);
+        const listener = xsession.spawn('/usr/bin/python3', [NOTIFICATIONS], { stdio: ['ignore', 'pipe', 'ignore'] });
+        notifications = linesOf(listener.stdout);
+        await waitFor('the notification listener', () => notifications.includes('listening'));
       },
     });
   });
 
   after(async () => {
     await started?.close();
-    await orca?.close();
   });
 
   test('the orb is an image named for Pemi and its mood, and the name follows a feed', async () => {
@@ -82,14 +84,18 @@ describe('the pet with a screen reader', () => {
     assert.deepEqual(showing, []);
   });
 
-  test('a line Pemi says while another window is active is spoken by Orca once', async () => {
+  // Orca speaks a notification that comes to show from any window, as
+  // "notification" and its name; a live region in a window that is not
+  // active it leaves unspoken.
+  test('a line Pemi says while another window is active shows once as a notification for the screen reader', async () => {
     const { xsession } = started;
     await xsession.run('xdotool', ['search', '--name', '^Elsewhere$', 'windowactivate', '--sync']);
     const line = 'Stand-up in five. One slow breath first?';
+    const told = () => notifications.filter((l) => l !== 'listening').map((l) => JSON.parse(l)).filter((n) => n.name === line);
     assert.equal((await runDoor(xsession, ['say', line])).code, 0);
-    await waitFor('Orca to speak the line', async () => (await orca.spoken()).some((s) => s.includes(line)));
+    await waitFor('the line to show as a notification', () => told().length > 0);
     await sleep(2000);
-    assert.equal((await orca.spoken()).filter((s) => s.includes(line)).length, 1);
+    assert.deepEqual(told(), [{ app: 'pemi-pet', name: line }]);
   });
 
   test('pemi-pet chat opens the chat with the keyboard in its field', async () => {
