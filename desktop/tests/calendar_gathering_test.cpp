@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "in_time_zone.hpp"
+
 namespace {
 
 using pemi::core::CalendarSpan;
@@ -36,23 +38,9 @@ std::string event(const std::string& uid, const std::string& lines) {
 
 class CalendarGathering : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    InTimeZone m_zone{"UTC"};
 
     static CalendarSpan span() { return {.from = MARCH_1_UTC, .to = MARCH_1_UTC + 48 * HOUR}; }
-
-private:
-    std::optional<std::string> saved_;
 };
 
 // The loose parts a calendar service sends read as one calendar: the zone

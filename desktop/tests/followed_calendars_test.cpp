@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/local_time.hpp"
+#include "in_time_zone.hpp"
 
 namespace {
 
@@ -22,22 +23,7 @@ CalendarEvent timed(std::string title, std::int64_t start) {
 constexpr std::int64_t NOON = 1901098800;
 
 class InBerlin : public testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) m_saved = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_saved;
+    InTimeZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(InBerlin, TheNextEventStartIsLocalTimeOrADateAndNeverATitle) {

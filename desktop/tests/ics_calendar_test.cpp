@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "in_time_zone.hpp"
+
 namespace {
 
 using pemi::core::CalendarEvent;
@@ -23,24 +25,10 @@ constexpr std::int64_t MARCH_1_BERLIN = MARCH_1_UTC - HOUR;
 // Every test reads in Berlin's local time, and puts back the zone it found.
 class IcsCalendar : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    InTimeZone m_zone{"Europe/Berlin"};
 
     // Today and tomorrow, on the morning of 2030-03-01.
     static CalendarSpan span() { return pemi::core::today_and_tomorrow(MARCH_1_UTC + 9 * HOUR); }
-
-private:
-    std::optional<std::string> saved_;
 };
 
 std::string calendar(const std::string& body, const std::string& head = "") {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "in_time_zone.hpp"
 #include "main/input_files.hpp"
 
 namespace {
@@ -22,22 +23,12 @@ constexpr std::int64_t MORNING = 1898553600 + 9 * 3600;
 class IcsFiles : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_tz_ = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
         folder_ = fs::temp_directory_path() /
                   ("pemi-ics-" + std::to_string(::getpid()) + "-" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
     }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        if (saved_tz_)
-            setenv("TZ", saved_tz_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    void TearDown() override { fs::remove_all(folder_); }
 
     void write(const std::string& name, const std::string& text) {
         std::ofstream(folder_ / name, std::ios::binary) << text;
@@ -46,7 +37,7 @@ protected:
     fs::path folder_;
 
 private:
-    std::optional<std::string> saved_tz_;
+    InTimeZone m_zone{"Europe/Berlin"};
 };
 
 std::string one_event(const std::string& uid, const std::string& title, const std::string& start) {
