@@ -97,6 +97,19 @@ for (const version of SWAYS) {
       await waitFor('the chat closed', async () => (await geometry(pet)).height !== 560);
     });
 
+    test('pemi-pet chat takes the keyboard from the window underneath: keys typed land in the chat field', async () => {
+      const { rig, pet } = ctx;
+      const asked = await runDoor(rig, ['chat']);
+      assert.equal(asked.code, 0, asked.stderr);
+      await waitFor('the chat field focused', () =>
+        pet.execute("return document.activeElement === document.getElementById('teachInput') && document.hasFocus()"));
+      await rig.type('hi pemi');
+      await waitFor('the keys in the field', async () =>
+        (await pet.execute("return document.getElementById('teachInput').value")) === 'hi pemi', { limitMs: 5000 });
+      await pet.execute("document.getElementById('teachInput').value = ''; document.getElementById('teachMin').click()");
+      await waitFor('the chat closed', async () => (await geometry(pet)).height !== 560);
+    });
+
     test('a press cut short by hiding leaves no button held: the orb then drags onto the other output', async () => {
       const { rig, pet } = ctx;
       let g = await resting(pet);
