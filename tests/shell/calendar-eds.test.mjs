@@ -167,3 +167,43 @@ describe("the desktop's calendars in Evolution Data Server", () => {
     assert.deepEqual(said, { code: 0, stdout: '', stderr: '' });
   });
 });
+
+// A zone whose local hour is `hour` now (the Etc zones have no summer time).
+function zoneAtHour(hour) {
+  let offset = (((hour - new Date().getUTCHours()) % 24) + 24) % 24;
+  if (offset > 14) offset -= 24;
+  return offset >= 0 ? `Etc/GMT-${offset}` : `Etc/GMT+${-offset}`;
+}
+
+// The page's clock is the pet's local time: at noon the line comes five
+// minutes before the event; at two in the night, in quiet hours, it does not.
+for (const { when, hour, nudged } of [
+  { when: 'in the day', hour: 12, nudged: true },
+  { when: 'in quiet hours', hour: 2, nudged: false },
+]) {
+  test(`an event from the calendar service is nudged five minutes before it ${nudged ? 'starts' : 'starts, but not'} ${when}`, async () => {
+    const started = await startPet({ binary: LOOPBACK_BINARY, compositor: false, env: { TZ: zoneAtHour(hour) } });
+    let eds = null;
+    try {
+      const { xsession, pet } = started;
+      eds = await startEds(xsession);
+      const start = Date.now() + 5 * MINUTE + 15000;
+      await eds.addEvent(vevent(['UID:soon', 'SUMMARY:Stand-up', `DTSTART:${icalUtc(start)}`, 'DURATION:PT15M']));
+      await waitFor('the event in the page', async () =>
+        (await pet.execute('return window.__PEMI_DEBUG__.S.nextEvent?.title')) === 'Stand-up', { limitMs: ARRIVES_WITHIN_MS });
+      const said = () => pet.execute("return window.__said.filter((line) => line.includes('Stand-up'))");
+      if (nudged) {
+        // A line already up holds the nudge back; it is tried again each minute.
+        const lines = await waitFor('the nudge', async () => (await said()).length > 0 && said(), { limitMs: 100000, everyMs: 500 });
+        assert.ok(Date.now() < start, 'said before the start');
+        assert.match(lines[0], /Stand-up/);
+      } else {
+        await waitFor('the nudge time to pass', async () => Date.now() > start - 5 * MINUTE + 5000, { limitMs: 40000, everyMs: 500 });
+        assert.deepEqual(await said(), []);
+      }
+    } finally {
+      await started.close();
+      await eds?.close();
+    }
+  });
+}
