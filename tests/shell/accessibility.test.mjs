@@ -80,7 +80,12 @@ describe('the pet with a screen reader', () => {
   });
 
   test('a closed chat shows no field or button of its own', async () => {
-    const showing = (await accessibleObjects(started.xsession)).filter((o) => o.showing && o.role === 'entry');
+    const { xsession, pet } = started;
+    const names = await pet.execute(`return [...document.querySelectorAll('#teach button, #teach textarea, #teach input')]
+      .map((e) => e.getAttribute('aria-label') || e.title || e.textContent.trim()).filter(Boolean)`);
+    assert.ok(names.length > 3, names.join(', '));
+    const showing = (await accessibleObjects(xsession)).filter((o) =>
+      o.showing && (o.role === 'entry' || (o.role === 'push button' && names.includes(o.name))));
     assert.deepEqual(showing, []);
   });
 
@@ -107,8 +112,11 @@ describe('the pet with a screen reader', () => {
     await xsession.run('xdotool', ['type', '--delay', '40', 'hello pemi']);
     await waitFor('the typed keys in the field', async () =>
       (await pet.execute("return document.getElementById('teachInput').value")) === 'hello pemi');
-    const field = (await accessibleObjects(xsession)).find((o) => o.role === 'entry' && o.showing);
-    assert.ok(field, 'the open chat shows its field');
+    const names = await pet.execute(`return [...document.querySelectorAll('#teach button')]
+      .map((e) => e.getAttribute('aria-label') || e.title || e.textContent.trim()).filter(Boolean)`);
+    const objects = await accessibleObjects(xsession);
+    assert.ok(objects.find((o) => o.role === 'entry' && o.showing), 'the open chat shows its field');
+    assert.ok(objects.some((o) => o.role === 'push button' && o.showing && names.includes(o.name)), 'and its buttons');
   });
 });
 
