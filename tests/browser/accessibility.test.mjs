@@ -24,6 +24,7 @@ const AXE_ALLOWED = [
   ['color-contrast', '.t-dl-cav', "the download caveat keeps its quiet #565b64 by design"],
   ['color-contrast', '#hint', 'the first-visit hint keeps its quiet #5c616b by design'],
   ['color-contrast', '.note', 'the prototype note keeps its quiet #565b64 by design'],
+  ['label-content-name-mismatch', '#teachMode', 'the mode chip keeps its fixed name; what it shows is its description'],
 ];
 
 // Init script, before the fake clock is installed: the page's real timers,

@@ -28,20 +28,11 @@ export const ERRORS = Object.freeze({
   notAnImage: "That file didn't open as an image — try a plain screenshot (PNG or JPG).",
 });
 
-// The chip's name for a screen reader keeps its question and adds the answer
-// the chip shows, so what is heard matches what is seen.
-export const MODE_CHIP_LABEL = 'Where Pemi thinks';
-
 export function modeChip(local, serviceDomain) {
   return local
     ? {
       text: '🔒 On-device',
-      label: MODE_CHIP_LABEL + ': On-device',
       title: 'On-device: answered by a local Ollama model, nothing leaves your machine. Click for cloud.',
     }
-    : {
-      text: '☁ Cloud',
-      label: MODE_CHIP_LABEL + ': Cloud',
-      title: 'Cloud: answered by ' + serviceDomain + '. Click to try 100% on-device.',
-    };
+    : { text: '☁ Cloud', title: 'Cloud: answered by ' + serviceDomain + '. Click to try 100% on-device.' };
 }

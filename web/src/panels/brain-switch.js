@@ -24,7 +24,6 @@ export function refreshNote() {
 function renderChip() {
   const look = modeChip(preferLocal, serviceDomain);
   chip.textContent = look.text;
-  chip.setAttribute('aria-label', look.label);
   chip.title = look.title;
   chip.classList.toggle('local', preferLocal);
 }
