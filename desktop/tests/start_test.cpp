@@ -24,6 +24,7 @@ public:
     std::optional<pemi::core::RunOptions> options;
     std::vector<std::string> sent;
     std::vector<bool> until_ended;
+    std::vector<bool> not_running_is_fine;
 
     pemi::core::Status run(pemi::core::App given, const pemi::core::Context& with,
                            pemi::core::RunOptions how) override {
@@ -38,7 +39,25 @@ public:
         context = with;
         sent.emplace_back(request);
         until_ended.push_back(how.until_ended);
+        not_running_is_fine.push_back(how.not_running_is_fine);
         return send_answer;
+    }
+};
+
+// Records what connect and disconnect were asked, and answers as told.
+class FakeWearables : public pemi::core::WearableSteps {
+public:
+    pemi::core::Result<std::string> answer = std::string("done");
+    std::vector<std::string> asked;
+
+    pemi::core::Result<std::string> connect(const pemi::core::WearableService& service,
+                                            const std::optional<std::string>& path) override {
+        asked.push_back("connect " + std::string(service.name) + (path ? " " + *path : ""));
+        return answer;
+    }
+    pemi::core::Result<std::string> disconnect(const pemi::core::WearableService& service) override {
+        asked.push_back("disconnect " + std::string(service.name));
+        return answer;
     }
 };
 
@@ -50,11 +69,13 @@ struct Started {
 };
 
 Started start_with(FakeRuntime& runtime, std::vector<std::string> args,
-                   const pemi::core::EmbeddedPage& page = {}) {
+                   const pemi::core::EmbeddedPage& page = {}, FakeWearables* given = nullptr) {
     std::ostringstream out;
     std::ostringstream errors;
+    FakeWearables unused;
+    auto& wearables = given ? *given : unused;
     const auto status = pemi_pet::start(
-        args, runtime, page, out, errors,
+        args, runtime, wearables, page, out, errors,
         [](std::string_view) -> pemi::core::Result<std::string> { return std::string("[]"); });
     return {status, out.str(), errors.str()};
 }
@@ -183,6 +204,51 @@ TEST(Start, WithNoPetRunningACommandSaysSoAndFails) {
     const auto started = start_with(runtime, {"look"});
     EXPECT_EQ(started.status, 1);
     EXPECT_EQ(started.errors, "pemi-pet: Pemi is not running on this desktop session\n");
+}
+
+TEST(Start, ConnectingIsDoneHereAndThePetHearsOnlyTheServicesName) {
+    FakeRuntime runtime;
+    FakeWearables wearables;
+    wearables.answer = std::string("Connected to Gadgetbridge.");
+    const auto started =
+        start_with(runtime, {"connect", "gadgetbridge", "/data/Gadgetbridge"}, {}, &wearables);
+    EXPECT_EQ(started.status, 0);
+    EXPECT_EQ(started.out, "Connected to Gadgetbridge.\n");
+    EXPECT_EQ(wearables.asked, std::vector<std::string>{"connect gadgetbridge /data/Gadgetbridge"});
+    ASSERT_EQ(runtime.sent.size(), 1u);
+    EXPECT_EQ(json::parse(runtime.sent[0]),
+              (json{{"command", "connect"}, {"wearable", "gadgetbridge"}}));
+    // Without a running pet the connection still stands: it reads it at its start.
+    EXPECT_TRUE(runtime.not_running_is_fine[0]);
+
+    start_with(runtime, {"disconnect", "oura"}, {}, &wearables);
+    EXPECT_EQ(wearables.asked.back(), "disconnect oura");
+    EXPECT_EQ(json::parse(runtime.sent.back()),
+              (json{{"command", "disconnect"}, {"wearable", "oura"}}));
+}
+
+TEST(Start, AConnectionThatFailsHereTellsWhyAndTellsThePetNothing) {
+    FakeRuntime runtime;
+    FakeWearables wearables;
+    wearables.answer = pemi::core::fail("no Secret Service is running on this session");
+    const auto started = start_with(runtime, {"connect", "oura"}, {}, &wearables);
+    EXPECT_EQ(started.status, pemi::core::EXIT_FAILED);
+    EXPECT_EQ(started.errors, "pemi-pet: no Secret Service is running on this session\n");
+    EXPECT_TRUE(runtime.sent.empty());
+}
+
+TEST(Start, ConnectTakesAPathOnlyForGadgetbridgeAndOnlyKnownServices) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"connect", "gadgetbridge"},
+                                                                  {"connect", "oura", "/x"},
+                                                                  {"connect", "fitbit"},
+                                                                  {"disconnect", "fitbit"}}) {
+        FakeRuntime runtime;
+        FakeWearables wearables;
+        const auto started = start_with(runtime, args, {}, &wearables);
+        EXPECT_EQ(started.status, pemi::core::EXIT_USAGE) << args[1];
+        EXPECT_TRUE(wearables.asked.empty()) << args[1];
+        EXPECT_TRUE(runtime.sent.empty()) << args[1];
+    }
 }
 
 TEST(Start, ABadCommandLineIsRefusedBeforeAnythingRuns) {

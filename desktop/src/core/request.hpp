@@ -48,8 +48,16 @@ struct FollowCalendar {
     CalendarPlace place;
 };
 
+// The remembered wearable connections changed (`pemi-pet connect`,
+// `disconnect`): the pet reads them again.
+struct WearablesChanged {};
+
+// `pemi-pet connections`: how each connection is, printed for the requester.
+struct ListConnections {};
+
 // What a request that another process forwarded to the running app asks for.
-using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet, FollowCalendar>;
+using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet, FollowCalendar,
+                                   WearablesChanged, ListConnections>;
 
 // Turns a forwarded request into its action, or refuses it with a message for
 // that process.

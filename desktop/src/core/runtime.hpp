@@ -19,6 +19,9 @@ struct RunOptions {
 // How a request is handed to the running app.
 struct SendOptions {
     bool until_ended = false;  // the request ends the app: return once it is gone
+    // Without a running app there is nobody to tell, which is no failure:
+    // what was asked is read when it starts.
+    bool not_running_is_fine = false;
 };
 
 // A window system and web view able to run the app until its window closes.

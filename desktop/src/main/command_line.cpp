@@ -42,6 +42,16 @@ core::Result<json> raw_request(std::string_view command, std::span<const std::st
     return request;
 }
 
+// The door has checked the words already.
+std::optional<LocalCall> local_call(std::span<const std::string> args) {
+    const auto* door = find_door_command(args[0]);
+    if (door->done_here == LocalStep::none) return std::nullopt;
+    auto words = split_words(args.subspan(1), door->options);
+    LocalCall call{.step = door->done_here, .wearable = words->positional.at(0)};
+    if (words->positional.size() > 1) call.path = words->positional[1];
+    return call;
+}
+
 core::Result<Launch> set_autostart(std::span<const std::string> args) {
     constexpr std::string_view OPTION[] = {"autostart"};
     PEMI_TRY(words, split_words(args, OPTION));
@@ -103,7 +113,7 @@ core::Result<Launch> parse_command_line(std::span<const std::string> args,
     if (args.empty() || args[0].starts_with("-")) return run_pet(args);
     PEMI_TRY(request, raw_request(args[0], args.subspan(1), read_input));
     PEMI_TRY(checked, checked_request(request));
-    return Launch{SendRequest{std::move(checked)}};
+    return Launch{SendRequest{std::move(checked), local_call(args)}};
 }
 
 }  // namespace pemi_pet

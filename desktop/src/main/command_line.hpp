@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "core/backend_choice.hpp"
 #include "core/result.hpp"
+#include "main/door_commands.hpp"
 #include "main/door_words.hpp"
 
 namespace pemi_pet {
@@ -19,9 +21,17 @@ struct RunPet {
 };
 // `pemi-pet --help`.
 struct ShowHelp {};
+// What the requesting process does itself first (`connect`, `disconnect`).
+struct LocalCall {
+    LocalStep step = LocalStep::none;
+    std::string wearable;
+    std::optional<std::string> path;  // connect gadgetbridge PATH, as given
+};
+
 // `pemi-pet COMMAND ...`: hand a checked request to the running pet.
 struct SendRequest {
     nlohmann::json request;
+    std::optional<LocalCall> local = std::nullopt;
 };
 
 // `pemi-pet --autostart on|off`: start with the desktop session, or no longer.

@@ -61,6 +61,25 @@ constexpr HelpEntry HIDE_HELP[] = {
 constexpr HelpEntry SHOW_HELP[] = {
     {"show", "bring a hidden Pemi back (it still steps aside\nfor full screen)"},
 };
+constexpr HelpEntry CONNECT_HELP[] = {
+    {"connect oura|whoop",
+     "sign in to the service in your browser and read your\n"
+     "recovery from it from now on; asks for the client id\n"
+     "and secret of the application you registered there\n"
+     "(kept only in the desktop's Secret Service)"},
+    {"connect gadgetbridge PATH",
+     "read sleep, heart-rate variability and resting heart\n"
+     "rate from Gadgetbridge's exported database at PATH"},
+};
+constexpr HelpEntry CONNECTIONS_HELP[] = {
+    {"connections",
+     "list the connected wearables and how each one is:\n"
+     "connected, waiting for today's score, signed out or\n"
+     "offline"},
+};
+constexpr HelpEntry DISCONNECT_HELP[] = {
+    {"disconnect oura|whoop|gadgetbridge", "forget a connection and its sign-in"},
+};
 constexpr HelpEntry QUIT_HELP[] = {{"quit", "end Pemi; what it stored is kept"}};
 
 // Adding a command is a row here and, where it has one, its page member.
@@ -135,6 +154,29 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value_optional = true,
      .carried_out_by = ShellAction::hide},
     {.name = "show", .help = SHOW_HELP, .carried_out_by = ShellAction::show},
+    {.name = "connect",
+     .help = CONNECT_HELP,
+     .usage = "connect oura|whoop|gadgetbridge [PATH]",
+     .least_words = 1,
+     .most_words = 2,
+     .value = "wearable",
+     .read = read_connection,
+     .check = wearable_name,
+     .carried_out_by = ShellAction::wearables_changed,
+     .done_here = LocalStep::connect_wearable},
+    {.name = "connections",
+     .help = CONNECTIONS_HELP,
+     .carried_out_by = ShellAction::list_connections,
+     .answer = Answer::prints_value},
+    {.name = "disconnect",
+     .help = DISCONNECT_HELP,
+     .least_words = 1,
+     .most_words = 1,
+     .value = "wearable",
+     .read = read_wearable,
+     .check = wearable_name,
+     .carried_out_by = ShellAction::wearables_changed,
+     .done_here = LocalStep::disconnect_wearable},
     {.name = "quit",
      .help = QUIT_HELP,
      .carried_out_by = ShellAction::quit,

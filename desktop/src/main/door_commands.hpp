@@ -29,7 +29,11 @@ struct PageMember {
 };
 
 // A command the shell carries out itself, without asking the page.
-enum class ShellAction { quit, hide, show, follow_calendar };
+enum class ShellAction { quit, hide, show, follow_calendar, wearables_changed, list_connections };
+
+// What the requesting process does itself before the running pet hears of it:
+// signing in to a wearable's service keeps its secrets out of the request.
+enum class LocalStep { none, connect_wearable, disconnect_wearable };
 
 // What the requester gets besides its exit status.
 enum class Answer {
@@ -74,6 +78,9 @@ struct DoorCommand {
     bool shows_pet = false;
     // Gives the pet the keyboard first.
     bool takes_focus = false;
+    // Done in the requesting process first; without a running pet the
+    // request is not needed: the pet reads what was done when it starts.
+    LocalStep done_here = LocalStep::none;
 };
 
 // What follows "usage: pemi-pet " for `command`.

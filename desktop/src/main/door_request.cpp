@@ -28,6 +28,10 @@ core::RequestAction shell_action(ShellAction action, const DoorCommand& door, co
                 core::calendar_place(request[std::string(door.value)]["ics"].get<std::string>());
             return core::FollowCalendar{*place};
         }
+        case ShellAction::wearables_changed:
+            return core::WearablesChanged{};
+        case ShellAction::list_connections:
+            return core::ListConnections{};
     }
     return core::EndApp{};
 }

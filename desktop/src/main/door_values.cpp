@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/calendar_place.hpp"
+#include "core/wearable_services.hpp"
 
 namespace pemi_pet {
 
@@ -118,6 +119,11 @@ core::Result<json> gesture_name(const json& value) {
         std::ranges::find(GESTURES, value.get<std::string>()) != std::end(GESTURES))
         return value;
     return core::fail("the gesture must be wave, thumbsup or peace");
+}
+
+core::Result<json> wearable_name(const json& value) {
+    if (value.is_string() && core::find_wearable(value.get<std::string>())) return value;
+    return core::fail("the wearable must be oura, whoop or gadgetbridge");
 }
 
 core::Result<json> spoken_text(const json& value) {

@@ -53,6 +53,9 @@ pemi::core::Result<nlohmann::json> spoken_text(const nlohmann::json& value);
 // A pause: a finite number of minutes.
 pemi::core::Result<nlohmann::json> pause_minutes(const nlohmann::json& value);
 
+// A wearable: the name of one of the services Pemi connects to.
+pemi::core::Result<nlohmann::json> wearable_name(const nlohmann::json& value);
+
 // The longest asked-for hiding: a week.
 inline constexpr double MAX_HIDE_MINUTES = 7 * 24 * 60;
 

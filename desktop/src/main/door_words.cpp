@@ -7,6 +7,7 @@
 
 #include "core/calendar_place.hpp"
 #include "core/ics_files.hpp"
+#include "core/wearable_services.hpp"
 #include "main/door_values.hpp"
 
 namespace pemi_pet {
@@ -119,6 +120,21 @@ WordsValue read_calendar(const CommandWords& words, const ReadInput& read_input)
 }
 
 WordsValue read_word(const CommandWords& words, const ReadInput&) {
+    return std::optional<json>(words.positional.at(0));
+}
+
+WordsValue read_connection(const CommandWords& words, const ReadInput&) {
+    const auto* service = pemi::core::find_wearable(words.positional.at(0));
+    if (!service) return pemi::core::fail("connect takes oura, whoop or gadgetbridge");
+    const bool takes_path = service->wearable == pemi::core::Wearable::gadgetbridge;
+    if (takes_path && words.positional.size() < 2)
+        return pemi::core::fail("usage: pemi-pet connect gadgetbridge PATH");
+    if (!takes_path && words.positional.size() > 1)
+        return pemi::core::fail("usage: pemi-pet connect " + std::string(service->name));
+    return std::optional<json>(service->name);
+}
+
+WordsValue read_wearable(const CommandWords& words, const ReadInput&) {
     return std::optional<json>(words.positional.at(0));
 }
 

@@ -42,4 +42,11 @@ WordsValue read_word(const CommandWords& words, const ReadInput& read_input);
 // pause: a number of minutes, when one is given.
 WordsValue read_minutes(const CommandWords& words, const ReadInput& read_input);
 
+// connect: a wearable service's name; gadgetbridge, and only it, takes the
+// path of its exported database after it (read by the connecting process,
+// which remembers it; the request carries only the name).
+WordsValue read_connection(const CommandWords& words, const ReadInput& read_input);
+// disconnect: a wearable service's name.
+WordsValue read_wearable(const CommandWords& words, const ReadInput& read_input);
+
 }  // namespace pemi_pet

@@ -40,10 +40,28 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
     return 0;
 }
 
+pemi::core::Result<std::string> do_here(const LocalCall& call,
+                                        pemi::core::WearableSteps& wearables) {
+    // The door has checked the name.
+    const auto& service = *pemi::core::find_wearable(call.wearable);
+    if (call.step == LocalStep::connect_wearable) return wearables.connect(service, call.path);
+    return wearables.disconnect(service);
+}
+
 int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
-                 const pemi::core::EmbeddedPage& page, std::ostream& errors) {
+                 pemi::core::WearableSteps& wearables, const pemi::core::EmbeddedPage& page,
+                 std::ostream& out, std::ostream& errors) {
+    if (send.local) {
+        const auto done = do_here(*send.local, wearables);
+        if (!done) {
+            complain(errors) << done.error().message << std::endl;
+            return pemi::core::EXIT_FAILED;
+        }
+        out << *done << std::endl;
+    }
     const auto sent = runtime.send(static_context(page), request_text(send.request),
-                                   {.until_ended = ends_app(send.request)});
+                                   {.until_ended = ends_app(send.request),
+                                    .not_running_is_fine = send.local.has_value()});
     if (!sent) {
         complain(errors) << sent.error().message << std::endl;
         return pemi::core::EXIT_FAILED;
@@ -54,8 +72,8 @@ int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
 }  // namespace
 
 int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
-          const pemi::core::EmbeddedPage& page, std::ostream& out, std::ostream& errors,
-          const ReadInput& read_input) {
+          pemi::core::WearableSteps& wearables, const pemi::core::EmbeddedPage& page,
+          std::ostream& out, std::ostream& errors, const ReadInput& read_input) {
     auto launch = parse_command_line(args, read_input);
     if (!launch) {
         complain(errors) << launch.error().message << "\nTry 'pemi-pet --help'." << std::endl;
@@ -64,7 +82,7 @@ int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
     if (const auto* run = std::get_if<RunPet>(&*launch))
         return run_pet(*run, runtime, page, errors);
     if (const auto* send = std::get_if<SendRequest>(&*launch))
-        return send_request(*send, runtime, page, errors);
+        return send_request(*send, runtime, wearables, page, out, errors);
     if (const auto* autostart = std::get_if<SetAutostart>(&*launch)) {
         const auto status = set_autostart(autostart->on, static_context(page).identity, out);
         if (status) return 0;

@@ -64,6 +64,34 @@ void follow_calendars(BackendState& backend) {
     });
 }
 
+// The wearables' readings go to the page through its feed door: a new score
+// speaks its line; what the page had before comes back without a word.
+void follow_wearables(BackendState& backend) {
+    constexpr std::string_view FEED = "return Pemi.feed(JSON.parse(record));";
+    constexpr std::string_view RESTORE =
+        "const m = JSON.parse(record); const r = m.recovery; delete m.recovery; Pemi.feed(m);"
+        " if (typeof r === 'number' && Pemi.getLook().recovery !== Math.round(r))"
+        " Pemi.setRecovery(r);";
+    const std::string folder = backend.context.identity.package_name;
+    gchar* choices = g_build_filename(g_get_user_config_dir(), folder.c_str(), "connections.json",
+                                      nullptr);
+    gchar* readings =
+        g_build_filename(g_get_user_state_dir(), folder.c_str(), "wearables.json", nullptr);
+    backend.connections =
+        std::make_unique<Connections>(choices, readings, [&backend](nlohmann::json record,
+                                                                   bool speaks) {
+            backend.page_calls.call(
+                core::PageCall{.body = speaks ? FEED : RESTORE,
+                               .arguments = {{"record", std::move(record)}}},
+                [](core::Result<std::string>) {});
+        });
+    g_free(choices);
+    g_free(readings);
+    watch_resume([&backend] {
+        if (backend.connections) backend.connections->look_now();
+    });
+}
+
 // This process's own start: the pet window, held open until it closes.
 int start_pet(BackendState& backend) {
     if (auto opened = open_display(backend.display_backend); !opened) {
@@ -75,6 +103,7 @@ int start_pet(BackendState& backend) {
     make_pet_window(backend);
     make_pet_page(backend);
     follow_calendars(backend);
+    follow_wearables(backend);
     if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
     g_application_hold(backend.application);
     return 0;
@@ -103,6 +132,8 @@ void answer_with(BackendState& backend, CommandLinePtr waiting, const core::Page
             core::look_with(*value, core::hidden_members(aside.hidden_now(), aside.hidden_until()));
         if (value && backend.calendars)
             value = core::look_with(*value, backend.calendars->look_members());
+        if (value && backend.connections)
+            value = core::look_with(*value, backend.connections->look_members());
     }
     if (!value) {
         complain(waiting.get(), backend, value.error().message);
@@ -172,6 +203,14 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
                     complain(command_line, backend, followed.error().message);
                     return core::EXIT_FAILED;
                 }
+                return 0;
+            } else if constexpr (std::is_same_v<Asked, core::WearablesChanged>) {
+                if (backend.connections) backend.connections->reload();
+                return 0;
+            } else if constexpr (std::is_same_v<Asked, core::ListConnections>) {
+                if (!backend.connections) return core::EXIT_FAILED;
+                g_application_command_line_print(command_line, "%s\n",
+                                                 backend.connections->lines().c_str());
                 return 0;
             } else if constexpr (std::is_same_v<Asked, core::EndApp>) {
                 // The requester is answered first; it then waits for the name to go.

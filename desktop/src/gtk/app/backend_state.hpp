@@ -11,6 +11,7 @@
 #include "core/context.hpp"
 #include "gtk/app/app_handle.hpp"
 #include "gtk/calendar/calendars.hpp"
+#include "gtk/wearable/connections.hpp"
 #include "gtk/desktop/desktop_clipboard.hpp"
 #include "gtk/desktop/step_aside.hpp"
 #include "gtk/page/page_bridge.hpp"
@@ -40,6 +41,7 @@ struct BackendState {
     std::optional<StepAside> step_aside;
     PageCalls page_calls;
     std::unique_ptr<Calendars> calendars;  // from the first start of the pet
+    std::unique_ptr<Connections> connections;  // likewise
     bool setup_called = false;
     std::optional<core::Error> failure;
     bool ending = false;  // end_pet has begun, or the window is gone: page calls are refused

@@ -90,7 +90,7 @@ public:
 
     core::Result<int> send(const core::Context& context, std::string_view request,
                            core::SendOptions options) override {
-        return send_to_running_app(context.identity.application_id, request, options.until_ended);
+        return send_to_running_app(context.identity.application_id, request, options);
     }
 };
 

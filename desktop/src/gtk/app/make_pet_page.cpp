@@ -23,6 +23,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     queue.page_loaded();
     tell_page_desktop_state(backend);
     if (backend.calendars) backend.calendars->feed_again();
+    if (backend.connections) backend.connections->restore_quietly();
 }
 
 // While there is no page, every click passes through the whole window

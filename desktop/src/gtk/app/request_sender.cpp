@@ -57,8 +57,10 @@ bool wait_until_released(const std::string& name) {
 }  // namespace
 
 core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request,
-                                      bool until_ended) {
-    const auto not_running = core::fail("Pemi is not running on this desktop session");
+                                      core::SendOptions options) {
+    const auto not_running = options.not_running_is_fine
+                                 ? core::Result<int>(0)
+                                 : core::Result<int>(core::fail("Pemi is not running on this desktop session"));
     if (!g_application_id_is_valid(application_id.c_str()))
         return core::fail("the application id " + application_id + " is not valid");
     // A launcher never becomes the running instance itself: without one to
@@ -80,7 +82,7 @@ core::Result<int> send_to_running_app(const std::string& application_id, std::st
     std::string text(request);
     char* argv[] = {name.data(), text.data(), nullptr};
     const int status = g_application_run(launcher.get(), 2, argv);
-    if (status != 0 || !until_ended) return status;
+    if (status != 0 || !options.until_ended) return status;
     if (!wait_until_released(application_id)) return core::fail("Pemi did not end in time");
     return 0;
 }

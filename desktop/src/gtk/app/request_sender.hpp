@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/runtime.hpp"
 
 namespace pemi::gtk {
 
@@ -12,7 +13,8 @@ namespace pemi::gtk {
 // output and error. Returns its exit status; fails when no instance runs (or
 // there is no session bus). With `until_ended`, a request that ends the instance,
 // it returns once the instance has left the bus, and fails when it has not in time.
+// With `not_running_is_fine`, no instance is status 0.
 core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request,
-                                      bool until_ended);
+                                      core::SendOptions options);
 
 }  // namespace pemi::gtk

@@ -1,0 +1,159 @@
+#include "gtk/wearable/connections.hpp"
+
+#include <ctime>
+#include <iostream>
+
+#include "core/shallow_json.hpp"
+#include "core/wearable_services.hpp"
+#include "core/wearable_state.hpp"
+#include "gtk/support/private_file.hpp"
+#include "gtk/wearable/gadgetbridge_connector.hpp"
+#include "gtk/wearable/service_connector.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// Both files are a few lines of JSON; anything much larger is not theirs.
+constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
+
+std::unique_ptr<WearableConnector> connector_for(const core::WearableChoice& choice,
+                                                 ConnectorReported reported) {
+    if (choice.wearable == core::Wearable::gadgetbridge)
+        return make_gadgetbridge_connector(choice.path, std::move(reported));
+    return make_service_connector(core::wearable_service(choice.wearable), std::move(reported));
+}
+
+// The score a record brings, as a key that changes with a new day's or a
+// new source's score: the fed record alone cannot tell a day from the next.
+std::string score_key(const nlohmann::json& record, const std::string& day) {
+    if (!record.contains("recovery")) return {};
+    return day + " " + record.value("source", "") + " " + record["recovery"].dump();
+}
+
+}  // namespace
+
+struct Connections::Entry {
+    core::WearableChoice choice;
+    ConnectorReport last;
+    std::unique_ptr<WearableConnector> connector;
+};
+
+Connections::Connections(std::string choices_file, std::string state_file, Feed feed)
+    : m_choices_file(std::move(choices_file)),
+      m_state_file(std::move(state_file)),
+      m_feed(std::move(feed)) {
+    if (const auto text = read_small_file(m_state_file, MAX_FILE_BYTES)) {
+        const auto state = core::parse_shallow(*text);
+        if (state.is_object()) {
+            if (state.contains("fed") && state["fed"].is_object()) m_fed = state["fed"];
+            m_spoken_score = state.value("spokenScore", "");
+            if (state.contains("lastSuccess") && state["lastSuccess"].is_object())
+                m_last_success = state["lastSuccess"];
+        }
+    }
+    m_network = g_network_monitor_get_default();
+    m_network_up = g_network_monitor_get_network_available(m_network);
+    m_network_changed = g_signal_connect_swapped(
+        m_network, "network-changed", G_CALLBACK(+[](Connections* self, gboolean available) {
+            const bool came_back = available && !self->m_network_up;
+            self->m_network_up = available;
+            if (came_back) self->look_now();
+        }),
+        this);
+    reload();
+}
+
+Connections::~Connections() {
+    if (m_network_changed) g_signal_handler_disconnect(m_network, m_network_changed);
+}
+
+void Connections::reload() {
+    const auto text = read_small_file(m_choices_file, MAX_FILE_BYTES);
+    const auto choices = text ? core::choices_from(*text) : std::vector<core::WearableChoice>{};
+    std::vector<std::unique_ptr<Entry>> kept;
+    for (const auto& choice : choices) {
+        // A connection made again starts afresh: its sign-in may be new.
+        auto entry = std::make_unique<Entry>();
+        entry->choice = choice;
+        kept.push_back(std::move(entry));
+    }
+    m_entries = std::move(kept);
+    for (auto& entry : m_entries) {
+        const auto wearable = entry->choice.wearable;
+        entry->connector = connector_for(
+            entry->choice, [this, wearable](const ConnectorReport& report) { take(wearable, report); });
+    }
+    feed_changes();
+}
+
+void Connections::take(core::Wearable wearable, const ConnectorReport& report) {
+    for (auto& entry : m_entries) {
+        if (entry->choice.wearable != wearable) continue;
+        entry->last = report;
+        if (report.last_success) {
+            const auto name = std::string(core::wearable_service(wearable).name);
+            m_last_success[name] = *report.last_success;
+        }
+    }
+    feed_changes();
+}
+
+void Connections::feed_changes() {
+    std::vector<std::pair<std::string_view, core::WearableReading>> readings;
+    std::string scored_day;
+    for (const auto& entry : m_entries) {
+        if (!entry->last.reading) continue;
+        const auto& service = core::wearable_service(entry->choice.wearable);
+        readings.emplace_back(service.shown_name, *entry->last.reading);
+        if (scored_day.empty() && entry->last.reading->recovery) scored_day = entry->last.reading->day;
+    }
+    const auto merged = core::merged_feed(readings);
+    if (merged) {
+        const nlohmann::json record = *merged;
+        if (!m_fed || *m_fed != record) {
+            const auto key = score_key(record, scored_day);
+            const bool speaks = !key.empty() && key != m_spoken_score;
+            if (speaks) m_spoken_score = key;
+            m_fed = record;
+            m_feed(record, speaks);
+        }
+    }
+    keep_state();
+}
+
+void Connections::restore_quietly() {
+    if (m_fed) m_feed(*m_fed, false);
+}
+
+void Connections::look_now() {
+    for (auto& entry : m_entries)
+        if (entry->connector) entry->connector->look_now();
+}
+
+std::vector<core::ConnectionStatus> Connections::statuses() const {
+    std::vector<core::ConnectionStatus> statuses;
+    for (const auto& entry : m_entries) {
+        const auto name = std::string(core::wearable_service(entry->choice.wearable).name);
+        core::ConnectionStatus status{.name = name, .state = entry->last.state};
+        if (m_last_success.contains(name) && m_last_success[name].is_number_integer())
+            status.last_success = m_last_success[name].get<std::int64_t>();
+        statuses.push_back(std::move(status));
+    }
+    return statuses;
+}
+
+std::string Connections::lines() const { return core::connection_lines(statuses()); }
+
+nlohmann::ordered_json Connections::look_members() const {
+    return core::connection_members(statuses());
+}
+
+void Connections::keep_state() const {
+    nlohmann::json state{{"fed", m_fed ? *m_fed : nlohmann::json()},
+                         {"spokenScore", m_spoken_score},
+                         {"lastSuccess", m_last_success}};
+    if (auto kept = write_private_file(m_state_file, state.dump()); !kept)
+        std::cerr << "pemi-pet: " << kept.error().message << "\n";
+}
+
+}  // namespace pemi::gtk

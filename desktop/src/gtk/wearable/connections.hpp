@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/wearable_choices.hpp"
+#include "core/wearable_state.hpp"
+#include "gtk/wearable/wearable_connector.hpp"
+
+namespace pemi::gtk {
+
+// The one owner of the wearables the pet reads: the connections the user
+// made (remembered by `pemi-pet connect` in a file of the pet's configuration),
+// a connector for each, and their readings merged into one record for the
+// page. A new score speaks; anything else the page gets quietly, and a new
+// page gets the last record quietly. The last record and each connection's
+// last success are kept in a file of the pet's state, so a restart starts
+// from them; secrets never are.
+class Connections {
+public:
+    // Hands the page a record; `speaks` when it brings a new score.
+    using Feed = std::function<void(nlohmann::json record, bool speaks)>;
+
+    Connections(std::string choices_file, std::string state_file, Feed feed);
+    ~Connections();
+    Connections(const Connections&) = delete;
+    Connections& operator=(const Connections&) = delete;
+
+    // The remembered connections changed: follow them as they are now.
+    void reload();
+    // A new page: it gets the last record, without a word.
+    void restore_quietly();
+    // The machine woke or the network came back: every connector looks again.
+    void look_now();
+
+    // For `pemi-pet connections`.
+    std::string lines() const;
+    // What `pemi-pet look` adds: "connections".
+    nlohmann::ordered_json look_members() const;
+
+private:
+    struct Entry;
+
+    void take(core::Wearable wearable, const ConnectorReport& report);
+    void feed_changes();
+    void keep_state() const;
+    std::vector<core::ConnectionStatus> statuses() const;
+
+    std::string m_choices_file;
+    std::string m_state_file;
+    Feed m_feed;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::optional<nlohmann::json> m_fed;  // what the page has
+    std::string m_spoken_score;           // the score whose line was spoken last
+    nlohmann::json m_last_success = nlohmann::json::object();  // by service name
+    GNetworkMonitor* m_network = nullptr;
+    gulong m_network_changed = 0;
+    bool m_network_up = true;
+};
+
+}  // namespace pemi::gtk
