@@ -12,7 +12,7 @@ export async function storageHome() {
   const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
   return {
     env: {
-      XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'), XDG_CONFIG_HOME: path.join(home, 'config'),
+      XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'), XDG_CONFIG_HOME: path.join(home, 'config'), XDG_STATE_HOME: path.join(home, 'state'),
     },
     remove: () => rm(home, { recursive: true, force: true, maxRetries: 5 }),
   };

@@ -234,7 +234,7 @@ export class XSession {
 
   env(extra = {}) {
     const bus = this.#busAddress ? { DBUS_SESSION_BUS_ADDRESS: this.#busAddress } : {};
-    const config = this.#configHome ? { XDG_CONFIG_HOME: this.#configHome } : {};
+    const config = this.#configHome ? { XDG_CONFIG_HOME: this.#configHome, XDG_STATE_HOME: path.join(this.#configHome, '.state') } : {};
     return { ...process.env, ...config, DISPLAY: this.display, ...bus, ...extra };
   }
 
@@ -254,6 +254,7 @@ export class XSession {
     this.#homes.push(root);
     return {
       XDG_DATA_HOME: path.join(root, 'data'), XDG_CACHE_HOME: path.join(root, 'cache'), XDG_CONFIG_HOME: path.join(root, 'config'),
+      XDG_STATE_HOME: path.join(root, 'state'),
     };
   }
 

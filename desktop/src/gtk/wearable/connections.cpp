@@ -148,12 +148,17 @@ nlohmann::ordered_json Connections::look_members() const {
     return core::connection_members(statuses());
 }
 
-void Connections::keep_state() const {
-    nlohmann::json state{{"fed", m_fed ? *m_fed : nlohmann::json()},
-                         {"spokenScore", m_spoken_score},
-                         {"lastSuccess", m_last_success}};
-    if (auto kept = write_private_file(m_state_file, state.dump()); !kept)
+void Connections::keep_state() {
+    // Nothing to keep until something was read.
+    if (!m_fed && m_last_success.empty()) return;
+    const nlohmann::json state{{"fed", m_fed ? *m_fed : nlohmann::json()},
+                               {"spokenScore", m_spoken_score},
+                               {"lastSuccess", m_last_success}};
+    auto text = state.dump();
+    if (text == m_kept) return;
+    if (auto kept = write_private_file(m_state_file, text); !kept)
         std::cerr << "pemi-pet: " << kept.error().message << "\n";
+    m_kept = std::move(text);
 }
 
 }  // namespace pemi::gtk

@@ -49,7 +49,7 @@ private:
 
     void take(core::Wearable wearable, const ConnectorReport& report);
     void feed_changes();
-    void keep_state() const;
+    void keep_state();
     std::vector<core::ConnectionStatus> statuses() const;
 
     std::string m_choices_file;
@@ -59,6 +59,7 @@ private:
     std::optional<nlohmann::json> m_fed;  // what the page has
     std::string m_spoken_score;           // the score whose line was spoken last
     nlohmann::json m_last_success = nlohmann::json::object();  // by service name
+    std::string m_kept;  // the state file's text as last written
     GNetworkMonitor* m_network = nullptr;
     gulong m_network_changed = 0;
     bool m_network_up = true;
