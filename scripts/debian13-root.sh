@@ -27,7 +27,8 @@ PACKAGES=(
   gnome-shell mutter kwin-wayland sway xwayland
   dbus dbus-daemon python3-gi python3-gi-cairo gir1.2-gtk-3.0
   grim wtype xdotool x11-utils x11-xserver-utils xauth xvfb imagemagick
-  libwebkit2gtk-4.1-0 webkit2gtk-driver libgtk-layer-shell0 fonts-noto-color-emoji
+  libwebkit2gtk-4.1-0 webkit2gtk-driver libgtk-layer-shell0 libsecret-1-0 libsqlite3-0
+  fonts-noto-color-emoji
 )
 
 WANTED=$(printf '%s\n' "$SUITE" "$MIRROR" "${PACKAGES[@]}" | sha256sum | cut -d' ' -f1)
