@@ -106,25 +106,22 @@ WearableReading reading(std::string day, Metrics metrics) {
 std::string garmin_samples(std::int64_t units) {
     std::string sql;
     const std::vector<std::pair<std::int64_t, int>> stages{
-        {december(17, 5), 2},      {december(17, 6), 2},       // the night before
-        {december(17, 14), 1},     {december(17, 14, 30), 2},  // a nap
-        {december(17, 23), 1},     {december(17, 23, 20), 1},  {december(18, 0, 50), 2},
-        {december(18, 2, 10), 3},  {december(18, 3, 40), 4},   {december(18, 5, 10), 2},
-        {december(18, 5, 30), 1},  {december(18, 6, 50), 2},
+        {december(17, 5), 2},     {december(17, 6), 2},       // the night before
+        {december(17, 14), 1},    {december(17, 14, 30), 2},  // a nap
+        {december(17, 23), 1},    {december(17, 23, 20), 1}, {december(18, 0, 50), 2},
+        {december(18, 2, 10), 3}, {december(18, 3, 40), 4},  {december(18, 5, 10), 2},
+        {december(18, 5, 30), 1}, {december(18, 6, 50), 2},
     };
     for (const auto& [at, stage] : stages)
-        sql += row("GARMIN_SLEEP_STAGE_SAMPLE", at, units,
-                                         "1, 1, " + std::to_string(stage));
+        sql += row("GARMIN_SLEEP_STAGE_SAMPLE", at, units, "1, 1, " + std::to_string(stage));
     // Another watch's stage within the night is not this watch's.
     sql += row("GARMIN_SLEEP_STAGE_SAMPLE", december(18, 4), units, "2, 1, 1");
-    sql += row("GARMIN_HRV_SUMMARY_SAMPLE", december(17, 7), units,
-                                     "1, 1, 50, 44, 60, 30, 40, 60, 1");
+    sql +=
+        row("GARMIN_HRV_SUMMARY_SAMPLE", december(17, 7), units, "1, 1, 50, 44, 60, 30, 40, 60, 1");
     sql += row("GARMIN_HRV_SUMMARY_SAMPLE", december(18, 7, 10), units,
-                                     "1, 1, 50, 48, 61, 30, 40, 60, 1");
-    sql += row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(17, 0), units,
-                                     "1, 1, 55");
-    sql += row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(18, 0), units,
-                                     "1, 1, 52");
+               "1, 1, 50, 48, 61, 30, 40, 60, 1");
+    sql += row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(17, 0), units, "1, 1, 55");
+    sql += row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(18, 0), units, "1, 1, 52");
     return sql;
 }
 
@@ -144,8 +141,8 @@ TEST_F(GadgetbridgeDatabase, XiaomiStagesOpenTheirStretchAndHuamiGivesTheResting
     std::string sql = XIAOMI_HUAMI_TABLES;
     // Light 90 min, deep 60, REM 60, awake 10, light 90, deep 60, then the end.
     const std::vector<std::pair<std::int64_t, int>> stages{
-        {december(17, 23, 30), 3}, {december(18, 1), 2},      {december(18, 2), 4},
-        {december(18, 3), 5},      {december(18, 3, 10), 3},  {december(18, 4, 40), 2},
+        {december(17, 23, 30), 3}, {december(18, 1), 2},     {december(18, 2), 4},
+        {december(18, 3), 5},      {december(18, 3, 10), 3}, {december(18, 4, 40), 2},
         {december(18, 5, 40), 0},
     };
     for (const auto& [at, stage] : stages)

@@ -114,8 +114,8 @@ std::string immutable_uri(const std::string& path) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (const unsigned char c : path) {
-        const bool plain = std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' ||
-                           c == '~';
+        const bool plain =
+            std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
         if (plain) {
             uri.push_back(static_cast<char>(c));
         } else {
@@ -150,14 +150,13 @@ Result<std::optional<Sample>> latest_value(sqlite3* database, const ValueTable& 
     if (!units) return std::optional<Sample>();
     const std::string column(source.column);
     std::optional<Sample> latest;
-    PEMI_TRY(each_row(database,
-                      "SELECT TIMESTAMP, " + column + " FROM " + std::string(source.table) +
-                          " WHERE " + column + " > 0 AND TIMESTAMP <= ?1" +
-                          " ORDER BY TIMESTAMP DESC LIMIT 1",
-                      {(now + FUTURE_SLACK) * *units}, [&](sqlite3_stmt* row) {
-                          latest = Sample{sqlite3_column_double(row, 1),
-                                          sqlite3_column_int64(row, 0) / *units};
-                      }));
+    PEMI_TRY(each_row(
+        database,
+        "SELECT TIMESTAMP, " + column + " FROM " + std::string(source.table) + " WHERE " + column +
+            " > 0 AND TIMESTAMP <= ?1 ORDER BY TIMESTAMP DESC LIMIT 1",
+        {(now + FUTURE_SLACK) * *units}, [&](sqlite3_stmt* row) {
+            latest = Sample{sqlite3_column_double(row, 1), sqlite3_column_int64(row, 0) / *units};
+        }));
     return latest;
 }
 
@@ -182,16 +181,15 @@ Result<std::optional<Sample>> last_night(sqlite3* database, const StageTable& so
         int stage;
     };
     std::vector<Stage> night;
-    PEMI_TRY(each_row(database,
-                      "SELECT TIMESTAMP, STAGE FROM " + table +
-                          " WHERE DEVICE_ID = ?1 AND TIMESTAMP BETWEEN ?2 AND ?3"
-                          " ORDER BY TIMESTAMP LIMIT " +
-                          std::to_string(MAX_NIGHT_SAMPLES),
-                      {last->second, last->first - NIGHT_SPAN * *units, last->first},
-                      [&](sqlite3_stmt* row) {
-                          night.push_back({sqlite3_column_int64(row, 0),
-                                           sqlite3_column_int(row, 1)});
-                      }));
+    PEMI_TRY(each_row(
+        database,
+        "SELECT TIMESTAMP, STAGE FROM " + table +
+            " WHERE DEVICE_ID = ?1 AND TIMESTAMP BETWEEN ?2 AND ?3"
+            " ORDER BY TIMESTAMP LIMIT " +
+            std::to_string(MAX_NIGHT_SAMPLES),
+        {last->second, last->first - NIGHT_SPAN * *units, last->first}, [&](sqlite3_stmt* row) {
+            night.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int(row, 1)});
+        }));
 
     double asleep_seconds = 0;
     for (std::size_t i = 1; i < night.size(); ++i) {

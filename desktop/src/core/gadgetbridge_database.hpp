@@ -22,7 +22,6 @@ inline constexpr std::string_view GADGETBRIDGE_NOT_A_DATABASE =
 // (ScoreState::none). Samples dated more than a day after `now` (seconds
 // since the epoch) are not believed. Nothing when the known tables hold no
 // sample yet.
-Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path,
-                                                         std::int64_t now);
+Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path, std::int64_t now);
 
 }  // namespace pemi::core
