@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -96,8 +97,16 @@ private:
     InTimeZone m_zone{"UTC"};
 };
 
-WearableReading reading(std::string day, Metrics metrics) {
-    return WearableReading{std::move(day), ScoreState::none, std::nullopt, std::move(metrics)};
+// A reading of `day` with `metrics` and never a recovery.
+void expect_reading(const pemi::core::Result<std::optional<WearableReading>>& result,
+                    const std::string& day, const Metrics& metrics) {
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_TRUE(result->has_value());
+    const auto& reading = **result;
+    EXPECT_EQ(reading.day, day);
+    EXPECT_EQ(reading.metrics, metrics);
+    EXPECT_EQ(reading.score, ScoreState::none);
+    EXPECT_EQ(reading.recovery, std::nullopt);
 }
 
 // Garmin's stages close the stretch they name. 14:00–14:30 a nap (30 min
@@ -108,7 +117,7 @@ std::string garmin_samples(std::int64_t units) {
     const std::vector<std::pair<std::int64_t, int>> stages{
         {december(17, 5), 2},     {december(17, 6), 2},       // the night before
         {december(17, 14), 1},    {december(17, 14, 30), 2},  // a nap
-        {december(17, 23), 1},    {december(17, 23, 20), 1}, {december(18, 0, 50), 2},
+        {december(17, 23), 2},    {december(17, 23, 20), 1}, {december(18, 0, 50), 2},
         {december(18, 2, 10), 3}, {december(18, 3, 40), 4},  {december(18, 5, 10), 2},
         {december(18, 5, 30), 1}, {december(18, 6, 50), 2},
     };
@@ -130,10 +139,8 @@ TEST_F(GadgetbridgeDatabase, GarminGivesLastNightsSleepHrvAndRestingRateInSecond
         SCOPED_TRACE(units);
         fs::remove(path_);
         run(GARMIN_TABLES + garmin_samples(units));
-        const auto result = read();
-        ASSERT_TRUE(result.ok()) << result.error().message;
         // (30 + 430) minutes.
-        EXPECT_EQ(*result, reading("2026-12-18", {{"sleep", 7.67}, {"hrv", 48}, {"rhr", 52}}));
+        expect_reading(read(), "2026-12-18", {{"sleep", 7.67}, {"hrv", 48}, {"rhr", 52}});
     }
 }
 
@@ -149,9 +156,7 @@ TEST_F(GadgetbridgeDatabase, XiaomiStagesOpenTheirStretchAndHuamiGivesTheResting
         sql += row("XIAOMI_SLEEP_STAGE_SAMPLE", at, 1000, "7, 1, " + std::to_string(stage));
     sql += row("HUAMI_HEART_RATE_RESTING_SAMPLE", december(18, 0), 1000, "3, 1, 0, 58");
     run(sql);
-    const auto result = read();
-    ASSERT_TRUE(result.ok()) << result.error().message;
-    EXPECT_EQ(*result, reading("2026-12-18", {{"sleep", 6.0}, {"rhr", 58}}));
+    expect_reading(read(), "2026-12-18", {{"sleep", 6.0}, {"rhr", 58}});
 }
 
 TEST_F(GadgetbridgeDatabase, MissingTablesAreSkippedAndAStaleOrFutureMetricIsLeftOut) {
@@ -165,18 +170,14 @@ TEST_F(GadgetbridgeDatabase, MissingTablesAreSkippedAndAStaleOrFutureMetricIsLef
     )" + row("GARMIN_HRV_SUMMARY_SAMPLE", december(11, 7), 1000, "1, 1, 61") +
         row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(17, 0), 1000, "1, 1, 54") +
         row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(21, 0), 1000, "1, 1, 40"));
-    const auto result = read();
-    ASSERT_TRUE(result.ok()) << result.error().message;
-    EXPECT_EQ(*result, reading("2026-12-17", {{"rhr", 54}}));
+    expect_reading(read(), "2026-12-17", {{"rhr", 54}});
 }
 
 TEST_F(GadgetbridgeDatabase, TheDayIsTheLocalDateOfTheNewestSample) {
     run(GARMIN_TABLES +
         row("GARMIN_HEART_RATE_RESTING_SAMPLE", december(17, 23, 30), 1000, "1, 1, 50"));
     InTimeZone berlin("Europe/Berlin");
-    const auto result = read();
-    ASSERT_TRUE(result.ok()) << result.error().message;
-    EXPECT_EQ(*result, reading("2026-12-18", {{"rhr", 50}}));
+    expect_reading(read(), "2026-12-18", {{"rhr", 50}});
 }
 
 TEST_F(GadgetbridgeDatabase, EmptyTablesGiveNoReading) {
@@ -212,6 +213,7 @@ TEST_F(GadgetbridgeDatabase, ReadingLeavesNothingBesideAFileExportedInWalMode) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_))
         names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
     EXPECT_EQ(names, std::vector<std::string>{"Gadgetbridge"});
 }
 
