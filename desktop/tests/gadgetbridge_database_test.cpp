@@ -159,8 +159,12 @@ TEST_F(GadgetbridgeDatabase, XiaomiStagesOpenTheirStretchAndHuamiGivesTheResting
     expect_reading(read(), "2026-12-18", {{"sleep", 6.0}, {"rhr", 58}});
 }
 
-TEST_F(GadgetbridgeDatabase, MissingTablesAreSkippedAndAStaleOrFutureMetricIsLeftOut) {
+TEST_F(GadgetbridgeDatabase, MissingTablesOrColumnsAreSkippedAndAStaleOrFutureMetricIsLeftOut) {
     run(R"(
+        CREATE TABLE XIAOMI_DAILY_SUMMARY_SAMPLE (TIMESTAMP INTEGER NOT NULL,
+            DEVICE_ID INTEGER NOT NULL, USER_ID INTEGER NOT NULL, STEPS INTEGER,
+            PRIMARY KEY (TIMESTAMP, DEVICE_ID));
+        INSERT INTO XIAOMI_DAILY_SUMMARY_SAMPLE VALUES (1797552000000, 1, 1, 9000);
         CREATE TABLE GARMIN_HRV_SUMMARY_SAMPLE (TIMESTAMP INTEGER NOT NULL,
             DEVICE_ID INTEGER NOT NULL, USER_ID INTEGER NOT NULL, LAST_NIGHT_AVERAGE INTEGER,
             PRIMARY KEY (TIMESTAMP, DEVICE_ID));

@@ -92,8 +92,10 @@ Result<bool> each_row(sqlite3* database, const std::string& sql,
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(database, sql.c_str(), -1, &raw, nullptr);
     Statement statement(raw);
+    // SQLITE_ERROR is a name the file lacks; the others are the file failing.
+    if (prepared == SQLITE_ERROR) return false;
     if (prepared == SQLITE_NOTADB) return fail(std::string(GADGETBRIDGE_NOT_A_DATABASE));
-    if (prepared != SQLITE_OK) return false;
+    if (prepared != SQLITE_OK) return fail(std::string(GADGETBRIDGE_UNREADABLE));
     int index = 1;
     for (const auto value : bindings) sqlite3_bind_int64(statement.get(), index++, value);
     for (;;) {
