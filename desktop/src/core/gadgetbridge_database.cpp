@@ -70,8 +70,6 @@ constexpr std::int64_t FRESH_SPAN = 36 * HOUR;
 constexpr std::int64_t FUTURE_SLACK = 24 * HOUR;
 // An 18-hour night sampled every 30 s has 2160; more is not read.
 constexpr int MAX_NIGHT_SAMPLES = 20'000;
-// An immutable open takes no lock, so no wait; this is for a plain open's sake.
-constexpr int BUSY_TIMEOUT_MS = 200;
 
 struct CloseDatabase {
     void operator()(sqlite3* database) const { sqlite3_close(database); }
@@ -233,7 +231,6 @@ Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     Database database(raw);
     if (opened != SQLITE_OK) return fail(std::string(GADGETBRIDGE_UNREADABLE));
-    sqlite3_busy_timeout(database.get(), BUSY_TIMEOUT_MS);
 
     std::set<std::string, std::less<>> tables;
     PEMI_TRY(listed, each_row(database.get(), "SELECT name FROM sqlite_master WHERE type = 'table'",
