@@ -10,11 +10,11 @@ BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev libgtk-layer-shell-dev libwayland-dev
   libegl-dev libgles-dev libsoup-3.0-dev
-  nlohmann-json3-dev libgtest-dev libical-dev libecal2.0-dev libedataserver1.2-dev
+  nlohmann-json3-dev libgtest-dev libical-dev libecal2.0-dev libedataserver1.2-dev libsqlite3-dev
   librsvg2-bin dpkg-dev
 )
 TEST_PACKAGES=(
-  clang-format
+  clang-format sqlite3
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   chromium webkit2gtk-driver xclip dbus-daemon libglib2.0-bin python3-gi gir1.2-gtk-3.0 wmctrl
   fonts-noto-color-emoji
