@@ -45,8 +45,8 @@ constexpr HelpEntry CHAT_HELP[] = {
 constexpr HelpEntry LOOK_HELP[] = {
     {"look",
      "print the current look as JSON, with whether Pemi\n"
-     "is hidden and why, the calendars it reads and when\n"
-     "the next event starts"},
+     "is hidden and why, the calendars it reads, when the\n"
+     "next event starts and how each wearable connection is"},
 };
 constexpr HelpEntry RESET_HELP[] = {
     {"reset",
