@@ -25,6 +25,15 @@ std::string local_iso_time(std::chrono::system_clock::time_point at) {
     return iso;
 }
 
+std::string local_minute_text(std::chrono::system_clock::time_point at) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local);
+    return text.data();
+}
+
 std::int64_t next_local_midnight(std::int64_t now) {
     const std::time_t seconds = static_cast<std::time_t>(now);
     std::tm local{};

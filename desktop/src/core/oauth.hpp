@@ -24,9 +24,12 @@ std::string authorization_address(const WearableService& service, std::string_vi
 
 // The code in the address the browser was sent back to. Refused: another
 // address than `redirect` (scheme, host, port and path), a state other than
-// `state`, an `error` parameter (its code, such as access_denied, named), or no code.
+// `state`, an `error` parameter (its code, such as access_denied, named, and the
+// service by `shown_name`), or no code. The messages never repeat the address
+// or the code.
 Result<std::string> code_from_redirect(std::string_view address, std::string_view redirect,
-                                       std::string_view state);
+                                       std::string_view state,
+                                       std::string_view shown_name = "The service");
 
 // application/x-www-form-urlencoded bodies for the token endpoint (client
 // credentials in the body).
