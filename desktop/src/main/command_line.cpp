@@ -47,7 +47,7 @@ std::optional<LocalCall> local_call(std::span<const std::string> args) {
     const auto* door = find_door_command(args[0]);
     if (door->done_here == LocalStep::none) return std::nullopt;
     auto words = split_words(args.subspan(1), door->options);
-    LocalCall call{.step = door->done_here, .wearable = words->positional.at(0)};
+    LocalCall call{.step = door->done_here, .wearable = words->positional.at(0), .path = {}};
     if (words->positional.size() > 1) call.path = words->positional[1];
     return call;
 }
