@@ -134,7 +134,7 @@ std::vector<core::ConnectionStatus> Connections::statuses() const {
     std::vector<core::ConnectionStatus> statuses;
     for (const auto& entry : m_entries) {
         const auto name = std::string(core::wearable_service(entry->choice.wearable).name);
-        core::ConnectionStatus status{.name = name, .state = entry->last.state};
+        core::ConnectionStatus status{.name = name, .state = entry->last.state, .last_success = {}};
         if (m_last_success.contains(name) && m_last_success[name].is_number_integer())
             status.last_success = m_last_success[name].get<std::int64_t>();
         statuses.push_back(std::move(status));

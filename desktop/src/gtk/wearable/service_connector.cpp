@@ -180,7 +180,9 @@ private:
                 // The cycle has no recovery yet.
                 if (recovery.status == 404)
                     return answered(core::WearableReading{.day = local_date(),
-                                                          .score = core::ScoreState::pending});
+                                                          .score = core::ScoreState::pending,
+                                                          .recovery = {},
+                                                          .metrics = {}});
                 if (recovery.status != 200)
                     return failed(recovery.status, recovery.retry_after, recovery.problem);
                 auto reading = core::read_whoop_recovery(recovery.body, local_date());
