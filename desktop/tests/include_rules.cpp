@@ -13,7 +13,7 @@ namespace pemi::tests {
 namespace {
 
 // Longest prefix first, so a room is found before its floor.
-const std::array<std::pair<const char*, int>, 9> FLOORS = {{
+const std::array<std::pair<const char*, int>, 10> FLOORS = {{
     {"config/", 0},
     {"core/", 1},
     {"gtk/support/", 2},
@@ -21,6 +21,7 @@ const std::array<std::pair<const char*, int>, 9> FLOORS = {{
     {"gtk/page/", 3},
     {"gtk/desktop/", 4},
     {"gtk/calendar/", 4},
+    {"gtk/wearable/", 4},
     {"gtk/app/", 5},
     {"main/", 6},
 }};
