@@ -6,11 +6,12 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdir, mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { LOOPBACK_BINARY, XSession, waitFor } from './lib/xsession.mjs';
 import { runDoor } from './lib/door.mjs';
 import { startKeyring } from './lib/keyring.mjs';
@@ -19,6 +20,9 @@ import { makeBrowserStandIn } from './lib/browser-standin.mjs';
 
 const NO_SECRET_SERVICE = 'no Secret Service (such as GNOME Keyring or KWallet) is running on this session; Pemi keeps sign-ins only there';
 const DOOR_LIMIT_MS = 60000;
+// Debian's Python, which has the pty module's companions (one earlier on the PATH may not).
+const PYTHON = '/usr/bin/python3';
+const ON_TERMINAL = path.join(path.dirname(fileURLToPath(import.meta.url)), 'lib', 'on-terminal.py');
 
 // A fresh home and XDG folders for the command, removed afterwards.
 async function freshHome() {
@@ -181,6 +185,29 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
   }
 });
 
+test('on a terminal, connect asks for the client id and takes the client secret without echo', async () => {
+  const parts = await setUp();
+  try {
+    const { standIn, keyring } = parts;
+    const dialogue = [['Oura client id: ', standIn.oura.clientId], ['Oura client secret (not shown): ', standIn.oura.clientSecret]];
+    const { transcript, status } = await new Promise((resolve, reject) => {
+      const child = execFile(PYTHON, [ON_TERMINAL, String(DOOR_LIMIT_MS / 1000), LOOPBACK_BINARY, 'connect', 'oura'], {
+        env: parts.xsession.env(parts.env), timeout: DOOR_LIMIT_MS + 10000,
+      }, (error, stdout, stderr) => (error ? reject(new Error(stderr || error.message)) : resolve(JSON.parse(stdout))));
+      child.stdin.end(JSON.stringify(dialogue));
+    });
+    assert.equal(status, 0, transcript);
+    assert.ok(transcript.includes(`Oura client id: ${standIn.oura.clientId}`), transcript);
+    assert.ok(transcript.includes('Oura client secret (not shown): '), transcript);
+    assert.ok(!transcript.includes(standIn.oura.clientSecret), `the secret was echoed: ${transcript}`);
+    assert.match(transcript, /Connected to Oura\./);
+    const [item] = await keyring.items();
+    assert.equal(JSON.parse(item.secret).client_secret, standIn.oura.clientSecret);
+  } finally {
+    await tearDown(parts);
+  }
+});
+
 test('without a Secret Service, connect refuses before it asks anything, and nothing is kept', async () => {
   const parts = await setUp({ keyring: false });
   try {
@@ -228,6 +255,42 @@ test('connecting WHOOP takes the pasted address only with this sign-in\'s state'
     assert.equal(JSON.parse(items[0].secret).refresh_token, whoop.issued.at(-1).refresh_token);
     assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [{ wearable: 'whoop' }] });
     await assertNoSecretLeft(parts, standIn.secrets('whoop'), [refused.stdout, refused.stderr, answer.stdout, answer.stderr]);
+  } finally {
+    await tearDown(parts);
+  }
+});
+
+test('a token endpoint that fails ends connect with a line naming only its host, and keeps nothing', async () => {
+  const parts = await setUp();
+  try {
+    const { standIn, browser, keyring, home } = parts;
+    const MARKER = 'marker-in-the-answer-9d2b';
+    const large = JSON.stringify({ access_token: MARKER, padding: 'x'.repeat(300 * 1024) });
+    const cases = [
+      { answer: { status: 400, body: { error: 'invalid_grant', error_description: MARKER } }, says: /refused the sign-in \(HTTP 400, invalid_grant\)/ },
+      { answer: { status: 500, body: `<html>${MARKER}</html>` }, says: /refused the sign-in \(HTTP 500\)/ },
+      // A redirect is not followed: a token endpoint has no business sending one.
+      { answer: { status: 302, headers: { Location: `${standIn.origin}/elsewhere` } }, says: /refused the sign-in \(HTTP 302\)/ },
+      { answer: { status: 200, body: large }, says: /its answer is larger than 256 KiB/ },
+      { answer: { status: 200, body: large, chunked: true }, says: /its answer is larger than 256 KiB/ },
+      { answer: { status: 200, body: JSON.stringify({ access_token: MARKER, expires_in: 3600 }), cutAt: 20 }, says: /its answer broke off/ },
+      { answer: { status: 200, body: `not json ${MARKER}` }, says: /./ },
+    ];
+    for (const c of cases) {
+      standIn.queue('oura', 'token', c.answer);
+      const answer = await runDoor(parts.xsession, ['connect', 'oura'], { input: credentials(standIn.oura), env: parts.env });
+      const label = `${c.answer.status} ${c.says}`;
+      assert.equal(answer.code, 1, label);
+      assert.match(answer.stderr, /Oura's sign-in service \(127\.0\.0\.1\)/, label);
+      assert.match(answer.stderr, c.says, label);
+      assert.ok(!answer.stderr.includes(MARKER), `nothing of the answer is shown: ${answer.stderr}`);
+      assert.ok(!answer.stderr.includes(standIn.oura.clientSecret), label);
+      assert.equal(answer.stdout, '', label);
+    }
+    assert.equal(standIn.requests.filter((r) => r.path === '/elsewhere').length, 0);
+    for (const visit of await browser.visits()) assert.match(visit.page.body, /Pemi could not connect/);
+    assert.deepEqual(await keyring.items(), []);
+    await assert.rejects(stat(home.connections), { code: 'ENOENT' });
   } finally {
     await tearDown(parts);
   }

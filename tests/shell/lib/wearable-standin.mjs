@@ -156,6 +156,8 @@ export async function startWearableStandIn() {
   }
 
   function exchange(service, form, response, seen) {
+    const at = service.queued.findIndex((q) => q.path === service.token);
+    if (at >= 0) return answerQueued(service.queued.splice(at, 1)[0], response, seen);
     const refuse = (status, error) => {
       seen.status = status;
       json(response, status, { error });
@@ -186,6 +188,27 @@ export async function startWearableStandIn() {
     json(response, 200, answer);
   }
 
+  // A queued answer as it is: a JSON value or a text, sent whole, in pieces
+  // (`chunked`), or with its length announced and broken off (`cutAt` bytes
+  // of `body` sent).
+  function answerQueued(answer, response, seen) {
+    seen.status = answer.status;
+    if (answer.cutAt !== undefined) {
+      response.writeHead(answer.status, { 'Content-Type': 'application/json', 'Content-Length': String(answer.body.length), ...answer.headers });
+      response.write(answer.body.slice(0, answer.cutAt));
+      setTimeout(() => response.destroy(), 100);
+      return;
+    }
+    if (answer.chunked) {
+      // Written in pieces, so no length is announced before the bytes come.
+      response.writeHead(answer.status, { 'Content-Type': 'application/json', ...answer.headers });
+      for (let at = 0; at < answer.body.length; at += 65536) response.write(answer.body.slice(at, at + 65536));
+      response.end();
+      return;
+    }
+    json(response, answer.status, answer.body ?? '', answer.headers ?? {});
+  }
+
   // The queued answer for this request, or the service's current one.
   function data(service, pathname, fallback, request, response, seen) {
     const bearer = (request.headers.authorization ?? '').replace(/^Bearer /, '');
@@ -195,9 +218,7 @@ export async function startWearableStandIn() {
       return json(response, 401, { detail: 'unauthorized' });
     }
     const at = service.queued.findIndex((q) => (q.path instanceof RegExp ? q.path.test(pathname) : q.path === pathname));
-    const answer = at >= 0 ? service.queued.splice(at, 1)[0] : fallback();
-    seen.status = answer.status;
-    json(response, answer.status, answer.body ?? '', answer.headers ?? {});
+    answerQueued(at >= 0 ? service.queued.splice(at, 1)[0] : fallback(), response, seen);
   }
 
   const server = http.createServer(async (request, response) => {
@@ -256,9 +277,12 @@ export async function startWearableStandIn() {
       const path = { authorize: service.authorize, token: service.token }[kind] ?? kind;
       return requests.filter((r) => r.service === name && (path instanceof RegExp ? path.test(r.path) : r.path === path));
     },
-    // The next request to `path` (a data path or a RegExp) gets this answer.
-    queue(name, path, { status = 200, headers = {}, body = '' } = {}) {
-      services[name].queued.push({ path, status, headers, body });
+    // The next request to `path` (the token endpoint as 'token', a data path
+    // or a RegExp) gets this answer; with `cutAt`, the body's full length is
+    // announced and only that many bytes sent.
+    queue(name, path, { status = 200, headers = {}, body = '', cutAt, chunked = false } = {}) {
+      const where = path === 'token' ? services[name].token : path;
+      services[name].queued.push({ path: where, status, headers, body, cutAt, chunked });
     },
     // Every access token given out stops working: the next data request gets 401.
     expireAccess(name) {

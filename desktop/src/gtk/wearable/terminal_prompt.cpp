@@ -58,11 +58,12 @@ std::string trimmed(std::string text) {
 
 core::Result<std::string> ask(std::string_view prompt, std::string_view what, bool hidden) {
     const bool terminal = isatty(STDIN_FILENO) != 0;
-    if (terminal) std::cerr << prompt << std::flush;
     std::string line;
     {
+        // Echo goes off before the prompt shows: what is typed at once is not echoed either.
         std::optional<HiddenTyping> quiet;
         if (terminal && hidden) quiet.emplace();
+        if (terminal) std::cerr << prompt << std::flush;
         if (!std::getline(std::cin, line))
             return core::fail("no " + std::string(what) + " was given (standard input ended)");
     }
