@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace pemi::gtk {
+
+// A small file of the pet's own, read whole; nothing when it is missing,
+// unreadable or larger than `limit`.
+std::optional<std::string> read_small_file(const std::string& path, std::size_t limit);
+
+// Writes `text` to `path` whole or not at all, readable by the user alone,
+// making its folders (0700) first.
+core::Status write_private_file(const std::string& path, std::string_view text);
+
+}  // namespace pemi::gtk
