@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev libgtk-layer-shell-dev libwayland-dev
-  libegl-dev libgles-dev libsoup-3.0-dev
+  libegl-dev libgles-dev libsoup-3.0-dev libsecret-1-dev
   nlohmann-json3-dev libgtest-dev libical-dev libecal2.0-dev libedataserver1.2-dev libsqlite3-dev
   librsvg2-bin dpkg-dev
 )
@@ -22,6 +22,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream man-db
   evolution-data-server gir1.2-ecal-2.0
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  gnome-keyring gir1.2-secret-1
 )
 # The Wayland desktops the tests run Pemi on, all headless: wlroots (sway,
 # with grim for screenshots and wtype for keys), GNOME Shell (mutter inside)

@@ -87,7 +87,7 @@ test('the Debian package holds the files and its dependencies come from the shar
   assert.match(info, /Package: pemi-pet/);
   assert.match(info, /Version: 0\.1\.0/);
   const field = (name) => info.match(new RegExp(`^ ${name}: (.*)$`, 'm'))?.[1] ?? '';
-  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libsoup-3.0-0', 'libc6']) {
+  for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libgtk-layer-shell0', 'libbrotli1', 'libical3', 'libsoup-3.0-0', 'libsecret-1-0', 'libc6']) {
     assert.match(field('Depends'), new RegExp(library), library);
   }
   // The desktop's calendars are a module the pet runs without.

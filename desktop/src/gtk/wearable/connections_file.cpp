@@ -1,0 +1,34 @@
+#include "gtk/wearable/connections_file.hpp"
+
+#include <glib.h>
+
+#include "config/identity.hpp"
+#include "gtk/support/private_file.hpp"
+
+namespace pemi::gtk {
+namespace {
+
+// A few connections are a few hundred bytes.
+constexpr std::size_t MAX_CONNECTIONS_BYTES = 64 * 1024;
+
+}  // namespace
+
+std::string connections_file() {
+    gchar* path =
+        g_build_filename(g_get_user_config_dir(), std::string(config::PACKAGE_NAME).c_str(),
+                         "connections.json", nullptr);
+    std::string text(path);
+    g_free(path);
+    return text;
+}
+
+std::vector<core::WearableChoice> remembered_connections() {
+    const auto text = read_small_file(connections_file(), MAX_CONNECTIONS_BYTES);
+    return text ? core::choices_from(*text) : std::vector<core::WearableChoice>{};
+}
+
+core::Status remember_connections(const std::vector<core::WearableChoice>& choices) {
+    return write_private_file(connections_file(), core::choices_text(choices));
+}
+
+}  // namespace pemi::gtk

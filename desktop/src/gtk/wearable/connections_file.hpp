@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result.hpp"
+#include "core/wearable_choices.hpp"
+
+namespace pemi::gtk {
+
+// $XDG_CONFIG_HOME/pemi-pet/connections.json: which wearables the user
+// connected, never a secret.
+std::string connections_file();
+
+// The remembered connections; none when the file is missing or does not read.
+std::vector<core::WearableChoice> remembered_connections();
+
+// Replaces the file whole (private to the user), so a reader never sees half of it.
+core::Status remember_connections(const std::vector<core::WearableChoice>& choices);
+
+}  // namespace pemi::gtk

@@ -1,0 +1,55 @@
+// GNOME Keyring's Secret Service on a test's own session bus, as a desktop
+// session runs it: unlocked at start with a password on its standard input,
+// in a home and XDG folders of its own, so the test's secrets never reach the
+// user's keyring and the user's never reach the test.
+
+import { execFile } from 'node:child_process';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { waitFor } from './xsession.mjs';
+
+export const SECRET_SERVICE_NAME = 'org.freedesktop.secrets';
+// Debian's Python, which has the GObject bindings (one earlier on the PATH may not).
+const PYTHON = '/usr/bin/python3';
+const ITEMS = path.join(path.dirname(fileURLToPath(import.meta.url)), 'keyring-items.py');
+// Not empty: a keyring with an empty password is written unencrypted.
+const PASSWORD = 'pemi-test-keyring-7f3a';
+
+// Starts the daemon on `xsession`'s bus and waits for its name.
+// → { root (its folders), daemon (its process), items(), close() }
+export async function startKeyring(xsession) {
+  const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-keyring-'));
+  const env = {
+    HOME: path.join(root, 'home'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+    XDG_RUNTIME_DIR: path.join(root, 'run'),
+    GSETTINGS_BACKEND: 'memory',
+  };
+  await mkdir(env.HOME, { recursive: true });
+  await mkdir(env.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  const daemon = xsession.spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+    env,
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
+  daemon.stdin.on('error', () => {});
+  daemon.stdin.end(PASSWORD);
+  await waitFor('the Secret Service on the bus', async () => {
+    if (daemon.exitCode !== null) throw new Error(`gnome-keyring-daemon exited ${daemon.exitCode}`);
+    return (await xsession.busNames()).includes(SECRET_SERVICE_NAME);
+  }, { limitMs: 30000, everyMs: 200 });
+
+  // Every item kept, as { collection, label, attributes, secret (its text) }.
+  const items = () => new Promise((resolve, reject) => {
+    execFile(PYTHON, [ITEMS], { env: xsession.env(env), timeout: 30000 }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`reading the keyring failed: ${stderr || error.message}`));
+      else resolve(JSON.parse(stdout));
+    });
+  });
+  // The daemon ends with the session; its folders here.
+  const close = () => rm(root, { recursive: true, force: true, maxRetries: 5 });
+  return { root, daemon, items, close };
+}
