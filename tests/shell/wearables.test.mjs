@@ -116,7 +116,7 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
     const connected = await door(parts, ['connect', 'oura'], { input: `${standIn.oura.clientId}\n${standIn.oura.clientSecret}\n` });
     assert.equal(connected.code, 0, connected.stderr);
 
-    const { errors } = await startPet(parts);
+    await startPet(parts);
     const fed = await waitFor('the score to reach the pet', async () => {
       const now = await look(parts);
       return now.recovery === 82 && now;
@@ -142,7 +142,7 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
     await quitPet(parts);
     const briefsBefore = parts.brief.requests.length;
     for (let i = 0; i < 3; i += 1) standIn.queue('oura', 'token', { status: 500, body: { error: 'server_error' } });
-    await startPet(parts);
+    const { errors } = await startPet(parts);
     await waitFor('the restored reading in a brief', () => parts.brief.requests.slice(briefsBefore).some((r) => r.body.wearable === 'oura'));
     await waitFor('the pet to say it is offline', async () => /^oura: offline \(last success at /.test(await connectionLines(parts)));
     assert.equal((await look(parts)).recovery, 82);

@@ -60,6 +60,9 @@ struct WearableRequest::State : std::enable_shared_from_this<State> {
     // Hands the answer over once; the request's owner may end it from there.
     void finish() {
         stop_deadline();
+        // The connection goes back to the session only once the body's
+        // stream is gone; held, it would leave the next request waiting.
+        body_stream.reset();
         auto call = std::exchange(done, nullptr);
         if (call) call(std::move(answer));
     }
