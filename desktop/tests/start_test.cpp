@@ -55,7 +55,8 @@ public:
         asked.push_back("connect " + std::string(service.name) + (path ? " " + *path : ""));
         return answer;
     }
-    pemi::core::Result<std::string> disconnect(const pemi::core::WearableService& service) override {
+    pemi::core::Result<std::string> disconnect(
+        const pemi::core::WearableService& service) override {
         asked.push_back("disconnect " + std::string(service.name));
         return answer;
     }

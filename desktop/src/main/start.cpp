@@ -59,9 +59,9 @@ int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
         }
         out << *done << std::endl;
     }
-    const auto sent = runtime.send(static_context(page), request_text(send.request),
-                                   {.until_ended = ends_app(send.request),
-                                    .not_running_is_fine = send.local.has_value()});
+    const auto sent = runtime.send(
+        static_context(page), request_text(send.request),
+        {.until_ended = ends_app(send.request), .not_running_is_fine = send.local.has_value()});
     if (!sent) {
         complain(errors) << sent.error().message << std::endl;
         return pemi::core::EXIT_FAILED;

@@ -73,17 +73,15 @@ void follow_wearables(BackendState& backend) {
         " if (typeof r === 'number' && Pemi.getLook().recovery !== Math.round(r))"
         " Pemi.setRecovery(r);";
     const std::string folder = backend.context.identity.package_name;
-    gchar* choices = g_build_filename(g_get_user_config_dir(), folder.c_str(), "connections.json",
-                                      nullptr);
+    gchar* choices =
+        g_build_filename(g_get_user_config_dir(), folder.c_str(), "connections.json", nullptr);
     gchar* readings =
         g_build_filename(g_get_user_state_dir(), folder.c_str(), "wearables.json", nullptr);
-    backend.connections =
-        std::make_unique<Connections>(choices, readings, [&backend](nlohmann::json record,
-                                                                   bool speaks) {
-            backend.page_calls.call(
-                core::PageCall{.body = speaks ? FEED : RESTORE,
-                               .arguments = {{"record", std::move(record)}}},
-                [](core::Result<std::string>) {});
+    backend.connections = std::make_unique<Connections>(
+        choices, readings, [&backend](nlohmann::json record, bool speaks) {
+            backend.page_calls.call(core::PageCall{.body = speaks ? FEED : RESTORE,
+                                                   .arguments = {{"record", std::move(record)}}},
+                                    [](core::Result<std::string>) {});
         });
     g_free(choices);
     g_free(readings);

@@ -11,11 +11,11 @@
 #include "core/context.hpp"
 #include "gtk/app/app_handle.hpp"
 #include "gtk/calendar/calendars.hpp"
-#include "gtk/wearable/connections.hpp"
 #include "gtk/desktop/desktop_clipboard.hpp"
 #include "gtk/desktop/step_aside.hpp"
 #include "gtk/page/page_bridge.hpp"
 #include "gtk/page/page_calls.hpp"
+#include "gtk/wearable/connections.hpp"
 #include "gtk/window/pet_window.hpp"
 
 namespace pemi::gtk {
@@ -40,7 +40,7 @@ struct BackendState {
     std::optional<BridgeTarget> bridge;
     std::optional<StepAside> step_aside;
     PageCalls page_calls;
-    std::unique_ptr<Calendars> calendars;  // from the first start of the pet
+    std::unique_ptr<Calendars> calendars;      // from the first start of the pet
     std::unique_ptr<Connections> connections;  // likewise
     bool setup_called = false;
     std::optional<core::Error> failure;

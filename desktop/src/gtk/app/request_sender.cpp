@@ -58,9 +58,10 @@ bool wait_until_released(const std::string& name) {
 
 core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request,
                                       core::SendOptions options) {
-    const auto not_running = options.not_running_is_fine
-                                 ? core::Result<int>(0)
-                                 : core::Result<int>(core::fail("Pemi is not running on this desktop session"));
+    const auto not_running =
+        options.not_running_is_fine
+            ? core::Result<int>(0)
+            : core::Result<int>(core::fail("Pemi is not running on this desktop session"));
     if (!g_application_id_is_valid(application_id.c_str()))
         return core::fail("the application id " + application_id + " is not valid");
     // A launcher never becomes the running instance itself: without one to

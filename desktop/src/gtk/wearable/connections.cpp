@@ -23,13 +23,6 @@ std::unique_ptr<WearableConnector> connector_for(const core::WearableChoice& cho
     return make_service_connector(core::wearable_service(choice.wearable), std::move(reported));
 }
 
-// The score a record brings, as a key that changes with a new day's or a
-// new source's score: the fed record alone cannot tell a day from the next.
-std::string score_key(const nlohmann::json& record, const std::string& day) {
-    if (!record.contains("recovery")) return {};
-    return day + " " + record.value("source", "") + " " + record["recovery"].dump();
-}
-
 }  // namespace
 
 struct Connections::Entry {
@@ -44,12 +37,9 @@ Connections::Connections(std::string choices_file, std::string state_file, Feed 
       m_feed(std::move(feed)) {
     if (const auto text = read_small_file(m_state_file, MAX_FILE_BYTES)) {
         const auto state = core::parse_shallow(*text);
-        if (state.is_object()) {
-            if (state.contains("fed") && state["fed"].is_object()) m_fed = state["fed"];
-            m_spoken_score = state.value("spokenScore", "");
-            if (state.contains("lastSuccess") && state["lastSuccess"].is_object())
-                m_last_success = state["lastSuccess"];
-        }
+        m_fed.restore(state);
+        if (state.is_object() && state.contains("lastSuccess") && state["lastSuccess"].is_object())
+            m_last_success = state["lastSuccess"];
     }
     m_network = g_network_monitor_get_default();
     m_network_up = g_network_monitor_get_network_available(m_network);
@@ -81,7 +71,8 @@ void Connections::reload() {
     for (auto& entry : m_entries) {
         const auto wearable = entry->choice.wearable;
         entry->connector = connector_for(
-            entry->choice, [this, wearable](const ConnectorReport& report) { take(wearable, report); });
+            entry->choice,
+            [this, wearable](const ConnectorReport& report) { take(wearable, report); });
     }
     feed_changes();
 }
@@ -100,29 +91,17 @@ void Connections::take(core::Wearable wearable, const ConnectorReport& report) {
 
 void Connections::feed_changes() {
     std::vector<std::pair<std::string_view, core::WearableReading>> readings;
-    std::string scored_day;
     for (const auto& entry : m_entries) {
         if (!entry->last.reading) continue;
         const auto& service = core::wearable_service(entry->choice.wearable);
         readings.emplace_back(service.shown_name, *entry->last.reading);
-        if (scored_day.empty() && entry->last.reading->recovery) scored_day = entry->last.reading->day;
     }
-    const auto merged = core::merged_feed(readings);
-    if (merged) {
-        const nlohmann::json record = *merged;
-        if (!m_fed || *m_fed != record) {
-            const auto key = score_key(record, scored_day);
-            const bool speaks = !key.empty() && key != m_spoken_score;
-            if (speaks) m_spoken_score = key;
-            m_fed = record;
-            m_feed(record, speaks);
-        }
-    }
+    if (auto call = m_fed.take(readings)) m_feed(std::move(call->record), call->speaks);
     keep_state();
 }
 
 void Connections::restore_quietly() {
-    if (m_fed) m_feed(*m_fed, false);
+    if (m_fed.fed()) m_feed(*m_fed.fed(), false);
 }
 
 void Connections::look_now() {
@@ -150,10 +129,9 @@ nlohmann::ordered_json Connections::look_members() const {
 
 void Connections::keep_state() {
     // Nothing to keep until something was read.
-    if (!m_fed && m_last_success.empty()) return;
-    const nlohmann::json state{{"fed", m_fed ? *m_fed : nlohmann::json()},
-                               {"spokenScore", m_spoken_score},
-                               {"lastSuccess", m_last_success}};
+    if (!m_fed.fed() && m_last_success.empty()) return;
+    auto state = m_fed.kept();
+    state["lastSuccess"] = m_last_success;
     auto text = state.dump();
     if (text == m_kept) return;
     if (auto kept = write_private_file(m_state_file, text); !kept)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/wearable_choices.hpp"
+#include "core/wearable_feed.hpp"
 #include "core/wearable_state.hpp"
 #include "gtk/wearable/wearable_connector.hpp"
 
@@ -56,8 +57,7 @@ private:
     std::string m_state_file;
     Feed m_feed;
     std::vector<std::unique_ptr<Entry>> m_entries;
-    std::optional<nlohmann::json> m_fed;  // what the page has
-    std::string m_spoken_score;           // the score whose line was spoken last
+    core::WearableFeed m_fed;
     nlohmann::json m_last_success = nlohmann::json::object();  // by service name
     std::string m_kept;  // the state file's text as last written
     GNetworkMonitor* m_network = nullptr;

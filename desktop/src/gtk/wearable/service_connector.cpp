@@ -174,8 +174,8 @@ private:
             auto cycle = core::read_whoop_latest_cycle(answer.body);
             if (!cycle) return failed(0, std::nullopt, "an answer of an unknown shape");
             if (!*cycle) return answered(std::nullopt);
-            const auto url = service_address(m_service.api) + "/cycle/" +
-                             std::to_string(**cycle) + "/recovery";
+            const auto url =
+                service_address(m_service.api) + "/cycle/" + std::to_string(**cycle) + "/recovery";
             get(url, [this](WearableAnswer recovery) {
                 // The cycle has no recovery yet.
                 if (recovery.status == 404)
@@ -193,8 +193,8 @@ private:
     }
 
     void answered(std::optional<core::WearableReading> reading) {
-        const bool today = reading && reading->day == local_date() &&
-                           reading->score != core::ScoreState::pending;
+        const bool today =
+            reading && reading->day == local_date() && reading->score != core::ScoreState::pending;
         m_schedule.answered(m_clock.now(), today);
         if (reading) m_report.reading = std::move(reading);
         m_report.last_success = wall_seconds();
@@ -210,8 +210,10 @@ private:
         m_schedule.failed(m_clock.now(), wait);
         if (m_report.state != core::ConnectionState::offline) {
             std::cerr << "pemi-pet: " << m_service.shown_name << " could not be read (";
-            if (status) std::cerr << "HTTP " << status;
-            else std::cerr << problem;
+            if (status)
+                std::cerr << "HTTP " << status;
+            else
+                std::cerr << problem;
             std::cerr << "); trying again later\n";
         }
         m_report.state = core::ConnectionState::offline;
@@ -221,8 +223,9 @@ private:
     void signed_out() {
         m_schedule.signed_out();
         m_secrets.reset();
-        std::cerr << "pemi-pet: " << m_service.shown_name << " signed Pemi out; run 'pemi-pet connect "
-                  << m_service.name << "' to sign in again\n";
+        std::cerr << "pemi-pet: " << m_service.shown_name
+                  << " signed Pemi out; run 'pemi-pet connect " << m_service.name
+                  << "' to sign in again\n";
         m_report.state = core::ConnectionState::signed_out;
         finish();
     }
