@@ -94,12 +94,7 @@ async function closeParts({ root, standIn, browser, keyring }) {
 // Every file under `dir` that holds one of `secrets`, as "file: secret".
 export async function filesHolding(dir, secrets) {
   const found = [];
-  let entries = [];
-  try {
-    entries = await readdir(dir, { withFileTypes: true, recursive: true });
-  } catch {
-    return found;
-  }
+  const entries = await readdir(dir, { withFileTypes: true, recursive: true }).catch(() => []);
   for (const entry of entries) {
     if (!entry.isFile()) continue;
     const file = path.join(entry.parentPath ?? entry.path, entry.name);
