@@ -46,10 +46,11 @@ async function assertNoSecretLeft(parts, secrets, outputs) {
   for (const dir of [parts.root, parts.browser.dir, parts.keyring?.root].filter(Boolean)) {
     assert.deepEqual(await filesHolding(dir, secrets), [], `no secret in a file under ${dir}`);
   }
-  const visits = await parts.browser.visits();
-  assert.ok(visits.some((v) => / connect (oura|whoop)\n/.test(v.commandLines)), 'the command lines were read while connect ran');
-  for (const visit of visits) {
-    for (const secret of secrets) assert.ok(!visit.commandLines.includes(secret), 'no secret on a command line while signing in');
+  // Read while the browser signed in and while the token was asked for.
+  const snapshots = [...await parts.browser.visits(), ...parts.standIn.requests.filter((r) => r.commandLines)].map((r) => r.commandLines);
+  assert.ok(snapshots.filter((lines) => / connect (oura|whoop)\n/.test(lines)).length >= 2, 'the command lines were read while connect ran');
+  for (const lines of snapshots) {
+    for (const secret of secrets) assert.ok(!lines.includes(secret), 'no secret on a command line while signing in');
   }
   for (const text of outputs) {
     for (const secret of secrets) assert.ok(!text.includes(secret), `no secret in the output: ${text}`);
