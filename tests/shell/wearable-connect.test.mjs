@@ -8,120 +8,53 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { LOOPBACK_BINARY, XSession, waitFor } from './lib/xsession.mjs';
 import { runDoor } from './lib/door.mjs';
-import { startKeyring } from './lib/keyring.mjs';
-import { startWearableStandIn, OURA_REDIRECT } from './lib/wearable-standin.mjs';
-import { makeBrowserStandIn } from './lib/browser-standin.mjs';
+import { prepareWearables, filesHolding } from './lib/wearables.mjs';
+import { OURA_REDIRECT } from './lib/wearable-standin.mjs';
 
 const NO_SECRET_SERVICE = 'no Secret Service (such as GNOME Keyring or KWallet) is running on this session; Pemi keeps sign-ins only there';
 const DOOR_LIMIT_MS = 60000;
-// Debian's Python, which has the pty module's companions (one earlier on the PATH may not).
+// Debian's Python (one earlier on the PATH may lack its pty module's companions).
 const PYTHON = '/usr/bin/python3';
 const ON_TERMINAL = path.join(path.dirname(fileURLToPath(import.meta.url)), 'lib', 'on-terminal.py');
 
-// A fresh home and XDG folders for the command, removed afterwards.
-async function freshHome() {
-  const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-wearable-'));
-  const env = {
-    HOME: path.join(root, 'home'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-  };
-  await mkdir(env.HOME, { recursive: true });
-  return { root, env, connections: path.join(env.XDG_CONFIG_HOME, 'pemi-pet', 'connections.json') };
-}
-
-// Everything a connect test runs in; `keyring` false leaves the bus without
-// a Secret Service.
-async function setUp({ keyring = true, browser = 'follow' } = {}) {
+// An X session (for its bus) with everything a sign-in needs; `keyring`
+// false leaves the bus without a Secret Service.
+async function setUp(options = {}) {
   const xsession = await XSession.start({ compositor: false });
-  const parts = { xsession };
   try {
-    parts.home = await freshHome();
-    parts.standIn = await startWearableStandIn();
-    parts.browser = await makeBrowserStandIn({ mode: browser });
-    if (keyring) parts.keyring = await startKeyring(xsession);
-    parts.env = {
-      ...parts.home.env,
-      PATH: `${parts.browser.dir}:${process.env.PATH}`,
-      PEMI_TEST_WEARABLE_ORIGIN: parts.standIn.origin,
-    };
-    return parts;
+    const wearables = await prepareWearables(xsession, options);
+    return { xsession, ...wearables };
   } catch (error) {
-    await tearDown(parts);
+    await xsession.close();
     throw error;
   }
 }
 
-async function tearDown({ xsession, home, standIn, browser, keyring }) {
-  await standIn?.close();
-  await xsession.close();
-  await keyring?.close();
-  await browser?.close();
-  if (home) await rm(home.root, { recursive: true, force: true, maxRetries: 5 });
-}
-
-// Every file under `dir` that holds one of `secrets`, as "file: secret".
-async function filesHolding(dir, secrets) {
-  const found = [];
-  let entries = [];
-  try {
-    entries = await readdir(dir, { withFileTypes: true, recursive: true });
-  } catch {
-    return found;
-  }
-  for (const entry of entries) {
-    if (!entry.isFile()) continue;
-    const file = path.join(entry.parentPath ?? entry.path, entry.name);
-    const bytes = await readFile(file).catch(() => Buffer.alloc(0));
-    for (const secret of secrets) if (bytes.includes(secret)) found.push(`${file}: ${secret}`);
-  }
-  return found;
+async function tearDown(parts) {
+  await parts.close();
+  await parts.xsession.close();
 }
 
 // What must never be seen: the client secret and every token given out.
 async function assertNoSecretLeft(parts, secrets, outputs) {
   assert.ok(secrets.length > 0);
-  for (const dir of [parts.home.root, parts.browser.dir, parts.keyring?.root].filter(Boolean)) {
+  for (const dir of [parts.root, parts.browser.dir, parts.keyring?.root].filter(Boolean)) {
     assert.deepEqual(await filesHolding(dir, secrets), [], `no secret in a file under ${dir}`);
   }
-  const visits = await parts.browser.visits();
-  assert.ok(visits.some((v) => / connect (oura|whoop)\n/.test(v.commandLines)), 'the command lines were read while connect ran');
-  for (const visit of visits) {
-    for (const secret of secrets) assert.ok(!visit.commandLines.includes(secret), 'no secret on a command line while signing in');
+  // Read while the browser signed in and while the token was asked for.
+  const snapshots = [...await parts.browser.visits(), ...parts.standIn.requests.filter((r) => r.commandLines)].map((r) => r.commandLines);
+  assert.ok(snapshots.filter((lines) => / connect (oura|whoop)\n/.test(lines)).length >= 2, 'the command lines were read while connect ran');
+  for (const lines of snapshots) {
+    for (const secret of secrets) assert.ok(!lines.includes(secret), 'no secret on a command line while signing in');
   }
   for (const text of outputs) {
     for (const secret of secrets) assert.ok(!text.includes(secret), `no secret in the output: ${text}`);
   }
-}
-
-// `pemi-pet ARGS` with standard input written a line at a time as `lines`
-// (a list of texts or async functions that give one) asks for them.
-async function runDoorFed(parts, args, lines) {
-  const child = spawn(LOOPBACK_BINARY, args, { env: parts.xsession.env(parts.env), stdio: ['pipe', 'pipe', 'pipe'] });
-  let stdout = '';
-  let stderr = '';
-  child.stdout.setEncoding('utf8').on('data', (text) => (stdout += text));
-  child.stderr.setEncoding('utf8').on('data', (text) => (stderr += text));
-  child.stdin.on('error', () => {});
-  const timer = setTimeout(() => child.kill('SIGKILL'), DOOR_LIMIT_MS);
-  const exited = once(child, 'exit');
-  for (const line of lines) {
-    const text = typeof line === 'function' ? await Promise.race([line(), exited.then(() => null)]) : line;
-    if (text === null) break;
-    child.stdin.write(`${text}\n`);
-  }
-  child.stdin.end();
-  const [code, signal] = await exited;
-  clearTimeout(timer);
-  if (signal) throw new Error(`pemi-pet ${args.join(' ')} did not finish within ${DOOR_LIMIT_MS} ms`);
-  return { code, stdout, stderr };
 }
 
 const credentials = (service) => `${service.clientId}\n${service.clientSecret}\n`;
@@ -129,8 +62,8 @@ const credentials = (service) => `${service.clientId}\n${service.clientSecret}\n
 test('connecting Oura signs in through the browser, keeps one item in the keyring and remembers no secret', async () => {
   const parts = await setUp();
   try {
-    const { standIn, browser, keyring, home } = parts;
-    const answer = await runDoor(parts.xsession, ['connect', 'oura'], { input: credentials(standIn.oura), env: parts.env });
+    const { standIn, browser, keyring } = parts;
+    const answer = await parts.connect('oura');
     assert.equal(answer.code, 0, answer.stderr);
     assert.match(answer.stdout, /^Connected to Oura\. Pemi reads your readiness from now on\.\n$/);
 
@@ -139,6 +72,7 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
     const [visit] = await browser.visits();
     assert.equal(visit.signIn.status, 302);
     assert.deepEqual(visit.page, { status: 200, body: 'Pemi is connected. You can close this tab.\n' });
+    assert.equal(visit.icon, 404, 'another address on the catch is turned away and does not end the wait');
     const [authorize] = standIn.requestsTo('oura', 'authorize');
     assert.equal(authorize.query.redirect_uri, OURA_REDIRECT);
     assert.equal(authorize.query.code_challenge_method, 'S256');
@@ -163,13 +97,13 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
     assert.ok(Math.abs(kept.expires_at - (Date.now() / 1000 + standIn.oura.expiresIn)) < 600, `expires_at ${kept.expires_at}`);
 
     // The remembered connection: private, and only the service's name.
-    assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [{ wearable: 'oura' }] });
-    assert.equal((await stat(home.connections)).mode & 0o777, 0o600);
+    assert.deepEqual(JSON.parse(await readFile(parts.connections, 'utf8')), { connections: [{ wearable: 'oura' }] });
+    assert.equal((await stat(parts.connections)).mode & 0o777, 0o600);
 
     await assertNoSecretLeft(parts, standIn.secrets('oura'), [answer.stdout, answer.stderr]);
 
     // Signing in again replaces the item instead of adding one.
-    const again = await runDoor(parts.xsession, ['connect', 'oura'], { input: credentials(standIn.oura), env: parts.env });
+    const again = await parts.connect('oura');
     assert.equal(again.code, 0, again.stderr);
     const replaced = await keyring.items();
     assert.equal(replaced.length, 1);
@@ -179,7 +113,7 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
     const gone = await runDoor(parts.xsession, ['disconnect', 'oura'], { env: parts.env });
     assert.equal(gone.code, 0, gone.stderr);
     assert.deepEqual(await keyring.items(), []);
-    assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [] });
+    assert.deepEqual(JSON.parse(await readFile(parts.connections, 'utf8')), { connections: [] });
   } finally {
     await tearDown(parts);
   }
@@ -220,7 +154,7 @@ test('without a Secret Service, connect refuses before it asks anything, and not
     }
     assert.deepEqual(parts.standIn.requests, [], 'no service was asked');
     assert.deepEqual(await parts.browser.visits(), [], 'no browser was opened');
-    await assert.rejects(stat(parts.home.connections), { code: 'ENOENT' });
+    await assert.rejects(stat(parts.connections), { code: 'ENOENT' });
   } finally {
     await tearDown(parts);
   }
@@ -229,22 +163,22 @@ test('without a Secret Service, connect refuses before it asks anything, and not
 test('connecting WHOOP takes the pasted address only with this sign-in\'s state', async () => {
   const parts = await setUp();
   try {
-    const { standIn, browser, keyring, home } = parts;
+    const { standIn, browser, keyring } = parts;
     const whoop = standIn.whoop;
     // The paste of an address from another sign-in (or a forged one) is refused.
     const forged = 'https://127.0.0.1/pemi-pet/whoop?code=whoop-code-forged&state=not-this-sign-in';
-    const refused = await runDoorFed(parts, ['connect', 'whoop'], [whoop.clientId, whoop.clientSecret, forged]);
+    const refused = await parts.run(['connect', 'whoop'], [whoop.clientId, whoop.clientSecret, forged]);
     assert.equal(refused.code, 1, refused.stderr);
     assert.match(refused.stderr, /state|sign-in/);
     assert.deepEqual(standIn.requestsTo('whoop', 'token'), [], 'no code was exchanged');
     assert.deepEqual(await keyring.items(), []);
-    await assert.rejects(stat(home.connections), { code: 'ENOENT' });
+    await assert.rejects(stat(parts.connections), { code: 'ENOENT' });
     // The browser of that attempt is done before the next one opens.
     await waitFor('the first visit to end', async () => (await browser.visits()).length === 1);
     await rm(path.join(browser.dir, 'landed'), { force: true });
 
     // The address the browser really landed on goes through.
-    const answer = await runDoorFed(parts, ['connect', 'whoop'], [whoop.clientId, whoop.clientSecret, () => browser.landed()]);
+    const answer = await parts.connect('whoop');
     assert.equal(answer.code, 0, answer.stderr);
     assert.match(answer.stdout, /^Connected to WHOOP\./);
     const [, authorize] = standIn.requestsTo('whoop', 'authorize');
@@ -253,7 +187,7 @@ test('connecting WHOOP takes the pasted address only with this sign-in\'s state'
     const items = await keyring.items();
     assert.deepEqual(items.map((i) => [i.label, i.attributes.wearable]), [['Pemi: WHOOP sign-in', 'whoop']]);
     assert.equal(JSON.parse(items[0].secret).refresh_token, whoop.issued.at(-1).refresh_token);
-    assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [{ wearable: 'whoop' }] });
+    assert.deepEqual(JSON.parse(await readFile(parts.connections, 'utf8')), { connections: [{ wearable: 'whoop' }] });
     await assertNoSecretLeft(parts, standIn.secrets('whoop'), [refused.stdout, refused.stderr, answer.stdout, answer.stderr]);
   } finally {
     await tearDown(parts);
@@ -263,7 +197,7 @@ test('connecting WHOOP takes the pasted address only with this sign-in\'s state'
 test('a token endpoint that fails ends connect with a line naming only its host, and keeps nothing', async () => {
   const parts = await setUp();
   try {
-    const { standIn, browser, keyring, home } = parts;
+    const { standIn, browser, keyring } = parts;
     const MARKER = 'marker-in-the-answer-9d2b';
     const large = JSON.stringify({ access_token: MARKER, padding: 'x'.repeat(300 * 1024) });
     const cases = [
@@ -290,7 +224,7 @@ test('a token endpoint that fails ends connect with a line naming only its host,
     assert.equal(standIn.requests.filter((r) => r.path === '/elsewhere').length, 0);
     for (const visit of await browser.visits()) assert.match(visit.page.body, /Pemi could not connect/);
     assert.deepEqual(await keyring.items(), []);
-    await assert.rejects(stat(home.connections), { code: 'ENOENT' });
+    await assert.rejects(stat(parts.connections), { code: 'ENOENT' });
   } finally {
     await tearDown(parts);
   }
@@ -299,7 +233,7 @@ test('a token endpoint that fails ends connect with a line naming only its host,
 test('a sign-in the user denies, or one whose browser never opens, keeps nothing and says what to do', async () => {
   const parts = await setUp({ browser: 'fail' });
   try {
-    const { standIn, browser, keyring, home } = parts;
+    const { standIn, browser, keyring } = parts;
     // xdg-open fails: the address is shown for the user to open by hand, and
     // here the test opens it, as a user who denies access.
     standIn.oura.consent = 'deny';
@@ -314,7 +248,7 @@ test('a sign-in the user denies, or one whose browser never opens, keeps nothing
     assert.match(answer.stderr, /access_denied/);
     assert.match(await back.text(), /Pemi could not connect/);
     assert.deepEqual(await keyring.items(), []);
-    await assert.rejects(stat(home.connections), { code: 'ENOENT' });
+    await assert.rejects(stat(parts.connections), { code: 'ENOENT' });
   } finally {
     await tearDown(parts);
   }
@@ -323,8 +257,7 @@ test('a sign-in the user denies, or one whose browser never opens, keeps nothing
 test('connecting Gadgetbridge remembers its export\'s absolute path and asks for no secret', async () => {
   const parts = await setUp({ keyring: false });
   try {
-    const { home } = parts;
-    const folder = path.join(home.root, 'sync');
+    const folder = path.join(parts.root, 'sync');
     await mkdir(folder);
     const database = path.join(folder, 'Gadgetbridge');
     await writeFile(database, Buffer.concat([Buffer.from('SQLite format 3\0'), Buffer.alloc(84)]));
@@ -341,23 +274,23 @@ test('connecting Gadgetbridge remembers its export\'s absolute path and asks for
       assert.equal(answer.code, c.code, c.path);
       assert.match(answer.stderr, c.stderr, c.path);
     }
-    await assert.rejects(stat(home.connections), { code: 'ENOENT' });
+    await assert.rejects(stat(parts.connections), { code: 'ENOENT' });
 
     // A path relative to where the command runs is remembered absolute.
     const child = spawn(LOOPBACK_BINARY, ['connect', 'gadgetbridge', 'sync/../sync/Gadgetbridge'], {
-      cwd: home.root, env: parts.xsession.env(parts.env), stdio: ['ignore', 'pipe', 'pipe'],
+      cwd: parts.root, env: parts.xsession.env(parts.env), stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stdout = '';
     child.stdout.setEncoding('utf8').on('data', (text) => (stdout += text));
     const [code] = await once(child, 'exit');
     assert.equal(code, 0);
     assert.ok(stdout.includes(database), stdout);
-    assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [{ wearable: 'gadgetbridge', path: database }] });
-    assert.equal((await stat(home.connections)).mode & 0o777, 0o600);
+    assert.deepEqual(JSON.parse(await readFile(parts.connections, 'utf8')), { connections: [{ wearable: 'gadgetbridge', path: database }] });
+    assert.equal((await stat(parts.connections)).mode & 0o777, 0o600);
 
     const gone = await runDoor(parts.xsession, ['disconnect', 'gadgetbridge'], { env: parts.env });
     assert.equal(gone.code, 0, gone.stderr);
-    assert.deepEqual(JSON.parse(await readFile(home.connections, 'utf8')), { connections: [] });
+    assert.deepEqual(JSON.parse(await readFile(parts.connections, 'utf8')), { connections: [] });
   } finally {
     await tearDown(parts);
   }

@@ -36,6 +36,8 @@ const get = (url) => new Promise((resolve, reject) => {
     const signIn = await get(address);
     visit.signIn = { status: signIn.status, location: signIn.location };
     if (signIn.location && signIn.location.startsWith('http://127.0.0.1')) {
+      // As browsers do, it asks the page's origin for an icon first.
+      visit.icon = (await get(new URL('/favicon.ico', signIn.location).href)).status;
       const page = await get(signIn.location);
       visit.page = { status: page.status, body: page.body };
     } else if (signIn.location) {
@@ -61,7 +63,7 @@ export async function makeBrowserStandIn({ mode = 'follow' } = {}) {
   await writeFile(script, `#!${process.execPath}\n${source}`);
   await chmod(script, 0o755);
 
-  // Each finished visit: { argv, commandLines, signIn, page, error }.
+  // Each finished visit: { argv, commandLines, signIn, icon, page, error }.
   const visits = async () => {
     try {
       return (await readFile(visitsFile, 'utf8')).trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));

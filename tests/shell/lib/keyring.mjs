@@ -4,11 +4,12 @@
 // user's keyring and the user's never reach the test.
 
 import { execFile } from 'node:child_process';
+import { once } from 'node:events';
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { waitFor } from './xsession.mjs';
+import { sleep, waitFor } from './xsession.mjs';
 
 export const SECRET_SERVICE_NAME = 'org.freedesktop.secrets';
 // Debian's Python, which has the GObject bindings (one earlier on the PATH may not).
@@ -49,7 +50,13 @@ export async function startKeyring(xsession) {
       else resolve(JSON.parse(stdout));
     });
   });
-  // The daemon ends with the session; its folders here.
-  const close = () => rm(root, { recursive: true, force: true, maxRetries: 5 });
+  // Ends the daemon (else it ends with the session) and removes its folders.
+  const close = async () => {
+    if (daemon.exitCode === null && daemon.signalCode === null) {
+      daemon.kill('SIGTERM');
+      await Promise.race([once(daemon, 'exit'), sleep(3000)]);
+    }
+    await rm(root, { recursive: true, force: true, maxRetries: 5 });
+  };
   return { root, daemon, items, close };
 }

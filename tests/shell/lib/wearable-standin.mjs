@@ -9,8 +9,10 @@
 //   data: Oura's daily_readiness, WHOOP's latest cycle and its recovery, each
 //   401 without a live access token, else the service's current answer or
 //   one queued for the next request (a 429 with Retry-After, say).
-// Every request is recorded with what it carried and how it was answered.
+// Every request is recorded with what it carried and how it was answered, a
+// token request also with the machine's command lines at that moment.
 
+import { execFile } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import { once } from 'node:events';
 import http from 'node:http';
@@ -88,6 +90,12 @@ function serviceState(name) {
     issued: [], // every token answer given, newest last
     queued: [], // { path (a string or RegExp), status, headers, body } for the next matching request
   };
+}
+
+function commandLines() {
+  return new Promise((resolve) => {
+    execFile('ps', ['-eo', 'args'], (error, stdout) => resolve(error ? '' : stdout));
+  });
 }
 
 function readBody(request) {
@@ -239,6 +247,8 @@ export async function startWearableStandIn() {
     }
     if (tokens && request.method === 'POST') {
       seen.service = tokens.name;
+      // The machine's command lines while the one signing in waits for its tokens.
+      seen.commandLines = await commandLines();
       return exchange(tokens, new URLSearchParams(body), response, seen);
     }
     if (url.pathname === OURA_READINESS && request.method === 'GET') {

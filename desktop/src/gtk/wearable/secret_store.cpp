@@ -44,7 +44,15 @@ std::string label_of(core::Wearable wearable) {
     return "Pemi: " + std::string(core::wearable_service(wearable).shown_name) + " sign-in";
 }
 
+// No service owns the name, or there is no session bus to ask on.
+bool no_service(const GError* error) {
+    return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+           (error != nullptr && error->domain == G_IO_ERROR);
+}
+
 core::Error refusal(std::string_view doing, const GError* error) {
+    if (no_service(error)) return core::fail(std::string(NO_SECRET_SERVICE));
     return core::fail("the Secret Service " + std::string(doing) + ": " +
                       (error != nullptr ? error->message : "it gave no reason"));
 }
