@@ -120,7 +120,7 @@ TEST(OAuth, CodeFromRedirectNamesTheServiceWhenTold) {
     const auto refused =
         code_from_redirect("https://127.0.0.1/pemi-pet/whoop?error=access_denied", PASTED, STATE);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, "The service refused the sign-in (access_denied)");
+    EXPECT_EQ(refused.error().message, "the service refused the sign-in (access_denied)");
     EXPECT_FALSE(code_from_redirect("https://127.0.0.1/pemi-pet/whoop?code=a&state=", PASTED, ""))
         << "an empty state of ours matches nothing";
 }

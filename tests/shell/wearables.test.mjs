@@ -7,16 +7,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { LOOPBACK_BINARY, XSession, sleep, waitFor } from './lib/xsession.mjs';
-import { runDoor, runDoorFed, startLoopbackBriefService } from './lib/door.mjs';
+import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
-import { startKeyring } from './lib/keyring.mjs';
-import { startWearableStandIn, whoopRecovery } from './lib/wearable-standin.mjs';
-import { makeBrowserStandIn } from './lib/browser-standin.mjs';
+import { whoopRecovery } from './lib/wearable-standin.mjs';
+import { filesHolding, prepareWearables } from './lib/wearables.mjs';
 import { nightOfSleep, writeGadgetbridgeDb } from './lib/gadgetbridge-db.mjs';
 
 const POLL_MINUTE_SECONDS = 0.1;
@@ -30,24 +29,12 @@ async function setUp() {
   const parts = { xsession: await XSession.start({ compositor: false }) };
   try {
     parts.root = await mkdtemp(path.join(os.tmpdir(), 'pemi-wearables-'));
-    parts.homeEnv = {
-      HOME: path.join(parts.root, 'home'),
-      XDG_CONFIG_HOME: path.join(parts.root, 'config'),
-      XDG_STATE_HOME: path.join(parts.root, 'state'),
-      XDG_DATA_HOME: path.join(parts.root, 'data'),
-      XDG_CACHE_HOME: path.join(parts.root, 'cache'),
-    };
-    await mkdir(parts.homeEnv.HOME, { recursive: true });
-    parts.standIn = await startWearableStandIn();
-    parts.browser = await makeBrowserStandIn();
-    parts.keyring = await startKeyring(parts.xsession);
+    const folders = Object.fromEntries(['CONFIG', 'STATE', 'DATA', 'CACHE']
+      .map((name) => [`XDG_${name}_HOME`, path.join(parts.root, name.toLowerCase())]));
+    parts.wearables = await prepareWearables(parts.xsession, { home: { env: folders } });
+    parts.standIn = parts.wearables.standIn;
     parts.brief = await startLoopbackBriefService();
-    parts.env = {
-      ...parts.homeEnv,
-      PATH: `${parts.browser.dir}:${process.env.PATH}`,
-      PEMI_TEST_WEARABLE_ORIGIN: parts.standIn.origin,
-      PEMI_TEST_POLL_MINUTE_SECONDS: String(POLL_MINUTE_SECONDS),
-    };
+    parts.env = { ...parts.wearables.env, PEMI_TEST_POLL_MINUTE_SECONDS: String(POLL_MINUTE_SECONDS) };
     return parts;
   } catch (error) {
     await tearDown(parts);
@@ -55,12 +42,10 @@ async function setUp() {
   }
 }
 
-async function tearDown({ xsession, root, standIn, browser, keyring, brief }) {
-  await standIn?.close();
+async function tearDown({ xsession, root, wearables, brief }) {
   await brief?.close();
   await xsession.close();
-  await keyring?.close();
-  await browser?.close();
+  await wearables?.close();
   if (root) await rm(root, { recursive: true, force: true, maxRetries: 5 });
 }
 
@@ -93,18 +78,6 @@ async function connectionLines(parts) {
 
 const briefsFor = (parts, wearable) => parts.brief.requests.filter((r) => r.body.wearable === wearable);
 
-// Every file under `dir` holding one of `secrets`.
-async function filesHolding(dir, secrets) {
-  const found = [];
-  for (const entry of await readdir(dir, { withFileTypes: true, recursive: true }).catch(() => [])) {
-    if (!entry.isFile()) continue;
-    const file = path.join(entry.parentPath ?? entry.path, entry.name);
-    const bytes = await readFile(file).catch(() => Buffer.alloc(0));
-    for (const secret of secrets) if (bytes.includes(secret)) found.push(`${file}: ${secret}`);
-  }
-  return found;
-}
-
 const processList = async () => (await promisify(execFile)('ps', ['-eo', 'args', '-ww'])).stdout;
 
 test('Oura: the score reaches the mood and the brief, a restart restores it, an expired token is refreshed and a revoked one signs out once', async () => {
@@ -113,7 +86,7 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
     const { standIn } = parts;
     // Tokens that are about to expire whenever the pet looks at them.
     standIn.oura.expiresIn = 5;
-    const connected = await door(parts, ['connect', 'oura'], { input: `${standIn.oura.clientId}\n${standIn.oura.clientSecret}\n` });
+    const connected = await parts.wearables.connect('oura');
     assert.equal(connected.code, 0, connected.stderr);
 
     await startPet(parts);
@@ -159,7 +132,7 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
 
     // No secret anywhere but in the keyring: files, command lines, standard error.
     const secrets = standIn.secrets('oura');
-    assert.deepEqual(await filesHolding(parts.root, secrets), []);
+    for (const dir of [parts.root, parts.wearables.root]) assert.deepEqual(await filesHolding(dir, secrets), []);
     const processes = await processList();
     for (const secret of secrets) {
       assert.ok(!processes.includes(secret), 'no secret in ps');
@@ -173,9 +146,9 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
 test('WHOOP: a pending score feeds no recovery, the scored one does', async () => {
   const parts = await setUp();
   try {
-    const { standIn, browser } = parts;
+    const { standIn } = parts;
     const whoop = standIn.whoop;
-    const connected = await runDoorFed(parts.xsession, ['connect', 'whoop'], [whoop.clientId, whoop.clientSecret, () => browser.landed()], { env: parts.env });
+    const connected = await parts.wearables.connect('whoop');
     assert.equal(connected.code, 0, connected.stderr);
 
     await startPet(parts);

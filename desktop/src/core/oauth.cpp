@@ -203,16 +203,16 @@ Result<std::string> code_from_redirect(std::string_view address, std::string_vie
     const auto given = address_parts(address);
     if (!expected || !given || given->scheme != expected->scheme || given->host != expected->host ||
         given->port != expected->port || given->path != expected->path)
-        return fail("That is not the address the sign-in returns to (" + std::string(redirect) +
+        return fail("that is not the address the sign-in returns to (" + std::string(redirect) +
                     ")");
     const auto parameters = query_parameters(given->query);
-    if (!parameters) return fail("The address the sign-in returned to could not be read");
+    if (!parameters) return fail("the address the sign-in returned to could not be read");
     const auto only = [&parameters](std::string_view name) -> Result<std::optional<std::string>> {
         std::optional<std::string> found;
         for (const auto& parameter : *parameters) {
             if (parameter.name != name) continue;
             if (found)
-                return fail("The address the sign-in returned to names '" + std::string(name) +
+                return fail("the address the sign-in returned to names '" + std::string(name) +
                             "' twice");
             found = parameter.value;
         }
@@ -227,9 +227,9 @@ Result<std::string> code_from_redirect(std::string_view address, std::string_vie
     PEMI_TRY(returned_state, only("state"));
     if (!returned_state || state.empty() || *returned_state != state)
         return fail(
-            "The address belongs to another sign-in (its state does not match): start again");
+            "the address belongs to another sign-in (its state does not match): start again");
     PEMI_TRY(code, only("code"));
-    if (!code || code->empty()) return fail("The address the sign-in returned to holds no code");
+    if (!code || code->empty()) return fail("the address the sign-in returned to holds no code");
     return std::move(*code);
 }
 
@@ -258,23 +258,23 @@ std::string refresh_form(std::string_view refresh_token, std::string_view client
 
 Result<Tokens> read_token_answer(std::string_view body, std::int64_t now,
                                  std::string_view previous_refresh) {
-    if (body.size() > MAX_WEARABLE_ANSWER_BYTES) return fail("The token answer is too large");
+    if (body.size() > MAX_WEARABLE_ANSWER_BYTES) return fail("the token answer is too large");
     const json answer = parse_shallow(body);
-    if (!answer.is_object()) return fail("The token answer is not a JSON object");
+    if (!answer.is_object()) return fail("the token answer is not a JSON object");
     const auto access = answer.find("access_token");
     if (access == answer.end() || !access->is_string() ||
         access->get_ref<const std::string&>().empty() ||
         !token_text(access->get_ref<const std::string&>()))
-        return fail("The token answer holds no access token");
+        return fail("the token answer holds no access token");
     Tokens tokens;
     tokens.access = access->get<std::string>();
 
     std::int64_t expires_in = DEFAULT_EXPIRES_IN;
     if (const auto expires = answer.find("expires_in");
         expires != answer.end() && !expires->is_null()) {
-        if (!expires->is_number()) return fail("The token answer's expires_in is not a number");
+        if (!expires->is_number()) return fail("the token answer's expires_in is not a number");
         const double seconds = expires->get<double>();
-        if (!(seconds >= 0)) return fail("The token answer's expires_in is negative");
+        if (!(seconds >= 0)) return fail("the token answer's expires_in is negative");
         expires_in = static_cast<std::int64_t>(
             std::min(std::floor(seconds), static_cast<double>(MAX_EXPIRES_IN)));
     }
@@ -284,7 +284,7 @@ Result<Tokens> read_token_answer(std::string_view body, std::int64_t now,
     if (const auto refresh = answer.find("refresh_token");
         refresh != answer.end() && !refresh->is_null()) {
         if (!refresh->is_string() || !token_text(refresh->get_ref<const std::string&>()))
-            return fail("The token answer's refresh token is not readable");
+            return fail("the token answer's refresh token is not readable");
         if (!refresh->get_ref<const std::string&>().empty())
             tokens.refresh = refresh->get<std::string>();
     }

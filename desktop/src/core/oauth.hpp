@@ -29,7 +29,7 @@ std::string authorization_address(const WearableService& service, std::string_vi
 // or the code.
 Result<std::string> code_from_redirect(std::string_view address, std::string_view redirect,
                                        std::string_view state,
-                                       std::string_view shown_name = "The service");
+                                       std::string_view shown_name = "the service");
 
 // application/x-www-form-urlencoded bodies for the token endpoint (client
 // credentials in the body).

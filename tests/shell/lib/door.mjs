@@ -8,8 +8,6 @@ import { LOOPBACK_BINARY, LOOPBACK_PORT, waitFor } from './xsession.mjs';
 import { startBriefService } from '../../fixtures/brief-service.mjs';
 
 const LIMIT_MS = 30000;
-// A sign-in waits on a browser as well.
-const FED_LIMIT_MS = 60000;
 
 // input: what the command reads on standard input; env: extra environment.
 export async function runDoor(xsession, args, { binary = LOOPBACK_BINARY, input = '', env = {} } = {}) {
@@ -24,30 +22,6 @@ export async function runDoor(xsession, args, { binary = LOOPBACK_BINARY, input 
   const [code, signal] = await once(child, 'exit');
   clearTimeout(timer);
   if (signal) throw new Error(`pemi-pet ${args.join(' ')} did not finish within ${LIMIT_MS} ms`);
-  return { code, stdout, stderr };
-}
-
-// `pemi-pet ARGS` answering the questions it asks on standard input, a line
-// at a time: `lines` are texts, or async functions that give one when it is
-// known (an address a browser landed on, say).
-export async function runDoorFed(xsession, args, lines, { binary = LOOPBACK_BINARY, env = {} } = {}) {
-  const child = spawn(binary, args, { env: xsession.env(env), stdio: ['pipe', 'pipe', 'pipe'] });
-  let stdout = '';
-  let stderr = '';
-  child.stdout.setEncoding('utf8').on('data', (text) => (stdout += text));
-  child.stderr.setEncoding('utf8').on('data', (text) => (stderr += text));
-  child.stdin.on('error', () => {});
-  const timer = setTimeout(() => child.kill('SIGKILL'), FED_LIMIT_MS);
-  const exited = once(child, 'exit');
-  for (const line of lines) {
-    const text = typeof line === 'function' ? await Promise.race([line(), exited.then(() => null)]) : line;
-    if (text === null) break;
-    child.stdin.write(`${text}\n`);
-  }
-  child.stdin.end();
-  const [code, signal] = await exited;
-  clearTimeout(timer);
-  if (signal) throw new Error(`pemi-pet ${args.join(' ')} did not finish within ${FED_LIMIT_MS} ms`);
   return { code, stdout, stderr };
 }
 

@@ -37,8 +37,7 @@ public:
                                                 WearableAnswered done);
     // POST of an application/x-www-form-urlencoded body.
     static std::unique_ptr<WearableRequest> post_form(SoupSession* session, std::string_view url,
-                                                      std::string_view form,
-                                                      WearableAnswered done);
+                                                      std::string_view form, WearableAnswered done);
     ~WearableRequest();
     WearableRequest(const WearableRequest&) = delete;
     WearableRequest& operator=(const WearableRequest&) = delete;

@@ -195,7 +195,8 @@ private:
     core::Result<std::string> finish_sign_in(const core::WearableService& service,
                                              std::string_view landed, std::string_view state,
                                              const Client& client, std::string_view verifier) {
-        PEMI_TRY(code, core::code_from_redirect(landed, service.redirect, state));
+        PEMI_TRY(code,
+                 core::code_from_redirect(landed, service.redirect, state, service.shown_name));
         PEMI_TRY(tokens, exchange(service, code, client, verifier));
         PEMI_TRY(
             store_secrets(service.wearable, WearableSecrets{client.id, client.secret, tokens}));
