@@ -4,6 +4,7 @@
 
 #include "core/ics_calendar.hpp"
 #include "core/subscription_address.hpp"
+#include "gtk/support/capped_body.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {
@@ -18,8 +19,6 @@ constexpr std::string_view TOO_LARGE = "its calendar is larger than 1 MiB";
 constexpr std::string_view BAD_REDIRECT = "it redirected to an address not followed";
 constexpr std::string_view TOO_MANY_REDIRECTS = "it redirected too many times";
 constexpr std::string_view CUT_SHORT = "its answer broke off";
-
-constexpr gsize READ_CHUNK = 64 * 1024;
 
 struct UriUnref {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
@@ -54,8 +53,6 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
     FetchDone done;
     UriPtr uri;
     GObjectPtr<SoupMessage> message;
-    GObjectPtr<GInputStream> body_stream;
-    std::string body;
     std::size_t redirects = 0;
     guint deadline = 0;
     bool timed_out = false;
@@ -131,9 +128,18 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
             soup_message_headers_get_content_length(headers) >
                 static_cast<goffset>(core::MAX_ICS_BYTES))
             return fail(TOO_LARGE);
-        pending_answer = std::move(answer);
-        body_stream = std::move(stream);
-        read_more();
+        read_capped_body(stream.get(), cancellable.get(), core::MAX_ICS_BYTES,
+                         [self = shared_from_this(), answer = std::move(answer)](
+                             BodyEnd end, std::string body) mutable {
+                             if (self->abandoned()) return;
+                             if (end == BodyEnd::whole) {
+                                 answer.body = std::move(body);
+                                 return self->finish({std::move(answer), {}});
+                             }
+                             if (end == BodyEnd::too_large) return self->fail(TOO_LARGE);
+                             const bool slow = self->timed_out || end == BodyEnd::timed_out;
+                             self->fail(slow ? TOO_SLOW : CUT_SHORT);
+                         });
     }
 
     void redirect(const char* location) {
@@ -147,37 +153,6 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
         send();
     }
 
-    void read_more() {
-        g_input_stream_read_bytes_async(body_stream.get(), READ_CHUNK, G_PRIORITY_DEFAULT,
-                                        cancellable.get(), &State::on_read,
-                                        new std::shared_ptr<State>(shared_from_this()));
-    }
-
-    static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::shared_ptr<State>> hold(
-            static_cast<std::shared_ptr<State>*>(data));
-        State& self = **hold;
-        GError* raw = nullptr;
-        GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw);
-        const ErrorPtr error(raw);
-        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> hold_bytes(bytes, &g_bytes_unref);
-        if (self.abandoned()) return;
-        if (bytes == nullptr) {
-            const bool slow =
-                self.timed_out || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
-            return self.fail(slow ? TOO_SLOW : CUT_SHORT);
-        }
-        gsize size = 0;
-        const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-        if (size == 0) {
-            self.pending_answer.body = std::move(self.body);
-            return self.finish({std::move(self.pending_answer), {}});
-        }
-        if (self.body.size() + size > core::MAX_ICS_BYTES) return self.fail(TOO_LARGE);
-        self.body.append(chunk, size);
-        self.read_more();
-    }
-
     static gboolean on_deadline(gpointer data) {
         auto& self = *static_cast<State*>(data);
         self.deadline = 0;
@@ -185,8 +160,6 @@ struct SubscriptionFetch::State : std::enable_shared_from_this<State> {
         g_cancellable_cancel(self.cancellable.get());
         return G_SOURCE_REMOVE;
     }
-
-    core::SubscriptionAnswer pending_answer;
 };
 
 SubscriptionFetch::SubscriptionFetch(SoupSession* session, std::string_view url,

@@ -5,6 +5,7 @@
 #include "config/identity.hpp"
 #include "core/subscription_address.hpp"
 #include "core/wearable_reading.hpp"
+#include "gtk/support/capped_body.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {
@@ -17,7 +18,6 @@ constexpr std::string_view TOO_SLOW = "it did not answer within 30 seconds";
 constexpr std::string_view TOO_LARGE = "its answer is larger than 256 KiB";
 constexpr std::string_view CUT_SHORT = "its answer broke off";
 
-constexpr gsize READ_CHUNK = 64 * 1024;
 constexpr auto URI_FLAGS = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
 struct UriUnref {
@@ -44,7 +44,6 @@ struct WearableRequest::State : std::enable_shared_from_this<State> {
     GObjectPtr<SoupSession> session;
     GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
     GObjectPtr<SoupMessage> message;
-    GObjectPtr<GInputStream> body_stream;
     WearableAnswered done;
     WearableAnswer answer;
     guint deadline = 0;
@@ -60,9 +59,6 @@ struct WearableRequest::State : std::enable_shared_from_this<State> {
     // Hands the answer over once; the request's owner may end it from there.
     void finish() {
         stop_deadline();
-        // The connection goes back to the session only once the body's
-        // stream is gone; held, it would leave the next request waiting.
-        body_stream.reset();
         auto call = std::exchange(done, nullptr);
         if (call) call(std::move(answer));
     }
@@ -116,33 +112,17 @@ struct WearableRequest::State : std::enable_shared_from_this<State> {
             soup_message_headers_get_content_length(headers) >
                 static_cast<goffset>(core::MAX_WEARABLE_ANSWER_BYTES))
             return fail(TOO_LARGE);
-        body_stream = std::move(stream);
-        read_more();
-    }
-
-    void read_more() {
-        g_input_stream_read_bytes_async(body_stream.get(), READ_CHUNK, G_PRIORITY_DEFAULT,
-                                        cancellable.get(), &State::on_read,
-                                        new std::shared_ptr<State>(shared_from_this()));
-    }
-
-    static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::shared_ptr<State>> hold(
-            static_cast<std::shared_ptr<State>*>(data));
-        State& self = **hold;
-        GError* raw = nullptr;
-        GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw);
-        const ErrorPtr error(raw);
-        const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> hold_bytes(bytes, &g_bytes_unref);
-        if (self.abandoned()) return;
-        if (bytes == nullptr) return self.fail(self.slow(error.get()) ? TOO_SLOW : CUT_SHORT);
-        gsize size = 0;
-        const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-        if (size == 0) return self.finish();
-        if (self.answer.body.size() + size > core::MAX_WEARABLE_ANSWER_BYTES)
-            return self.fail(TOO_LARGE);
-        self.answer.body.append(chunk, size);
-        self.read_more();
+        read_capped_body(stream.get(), cancellable.get(), core::MAX_WEARABLE_ANSWER_BYTES,
+                         [self = shared_from_this()](BodyEnd end, std::string body) {
+                             if (self->abandoned()) return;
+                             if (end == BodyEnd::whole) {
+                                 self->answer.body = std::move(body);
+                                 return self->finish();
+                             }
+                             if (end == BodyEnd::too_large) return self->fail(TOO_LARGE);
+                             const bool slow = self->timed_out || end == BodyEnd::timed_out;
+                             self->fail(slow ? TOO_SLOW : CUT_SHORT);
+                         });
     }
 
     static gboolean on_deadline(gpointer data) {
