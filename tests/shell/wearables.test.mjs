@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, stat } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -168,7 +168,7 @@ test('WHOOP: a pending score feeds no recovery, the scored one does', async () =
   }
 });
 
-test('Gadgetbridge: sleep, heart-rate variability and resting heart rate are fed, never a recovery, and a new export is read', async () => {
+test('Gadgetbridge: sleep, heart-rate variability and resting heart rate are fed, never a recovery, a new export is read, and nothing is kept once disconnected', async () => {
   const parts = await setUp();
   try {
     const file = path.join(parts.root, 'sync', 'Gadgetbridge');
@@ -188,6 +188,14 @@ test('Gadgetbridge: sleep, heart-rate variability and resting heart rate are fed
     const again = await waitFor('the new export in a brief', () => briefsFor(parts, 'gadgetbridge').find((r) => r.body.metrics.hrv === 52));
     assert.deepEqual([again.body.metrics.sleep, again.body.metrics.rhr], [6, 51]);
     assert.equal((await look(parts)).recovery, DEFAULT_RECOVERY);
+
+    // Disconnected, nothing of it is kept for the next start.
+    const state = path.join(parts.root, 'state', 'pemi-pet', 'wearables.json');
+    await stat(state);
+    const gone = await door(parts, ['disconnect', 'gadgetbridge']);
+    assert.equal(gone.code, 0, gone.stderr);
+    await waitFor('the connection to go', async () => /^No wearable is connected/.test(await connectionLines(parts)));
+    await assert.rejects(stat(state), { code: 'ENOENT' });
   } finally {
     await tearDown(parts);
   }

@@ -1,5 +1,7 @@
 #include "gtk/wearable/connections.hpp"
 
+#include <glib/gstdio.h>
+
 #include <ctime>
 #include <iostream>
 
@@ -68,6 +70,14 @@ void Connections::reload() {
         kept.push_back(std::move(entry));
     }
     m_entries = std::move(kept);
+    // What came from a connection that is gone is not given to a page again.
+    auto last_success = nlohmann::json::object();
+    for (const auto& choice : choices) {
+        const auto name = std::string(core::wearable_service(choice.wearable).name);
+        if (m_last_success.contains(name)) last_success[name] = m_last_success[name];
+    }
+    m_last_success = std::move(last_success);
+    if (choices.empty()) m_fed = core::WearableFeed{};
     for (auto& entry : m_entries) {
         const auto wearable = entry->choice.wearable;
         entry->connector = connector_for(
@@ -128,8 +138,12 @@ nlohmann::ordered_json Connections::look_members() const {
 }
 
 void Connections::keep_state() {
-    // Nothing to keep until something was read.
-    if (!m_fed.fed() && m_last_success.empty()) return;
+    // Nothing to keep until something was read, nor once every connection is gone.
+    if (!m_fed.fed() && m_last_success.empty()) {
+        if (g_file_test(m_state_file.c_str(), G_FILE_TEST_EXISTS)) g_unlink(m_state_file.c_str());
+        m_kept.clear();
+        return;
+    }
     auto state = m_fed.kept();
     state["lastSuccess"] = m_last_success;
     auto text = state.dump();
