@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/subscription_calendar.hpp"
+#include "gtk/support/http_exchange.hpp"
 
 namespace pemi::gtk {
 
@@ -15,7 +16,7 @@ namespace pemi::gtk {
 inline constexpr GUriFlags SUBSCRIPTION_URI_FLAGS = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
 // How long one fetch may take, redirects and body included.
-inline constexpr unsigned FETCH_TIME_LIMIT_SECONDS = 30;
+inline constexpr unsigned FETCH_TIME_LIMIT_SECONDS = EXCHANGE_TIME_LIMIT_SECONDS;
 
 // What one fetch came to: the answer, and when there was none (status 0) or
 // it was cut, why, in a fixed text that holds nothing of the address.

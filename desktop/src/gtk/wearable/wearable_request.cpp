@@ -5,18 +5,14 @@
 #include "config/identity.hpp"
 #include "core/subscription_address.hpp"
 #include "core/wearable_reading.hpp"
-#include "gtk/support/capped_body.hpp"
 #include "gtk/support/gobject_ptr.hpp"
+#include "gtk/support/http_exchange.hpp"
 
 namespace pemi::gtk {
 namespace {
 
 constexpr std::string_view NOT_ALLOWED = "its address is neither https nor on this machine";
-constexpr std::string_view UNREACHABLE = "it could not be reached";
-constexpr std::string_view BAD_CERTIFICATE = "its certificate was not accepted";
-constexpr std::string_view TOO_SLOW = "it did not answer within 30 seconds";
 constexpr std::string_view TOO_LARGE = "its answer is larger than 256 KiB";
-constexpr std::string_view CUT_SHORT = "its answer broke off";
 
 constexpr auto URI_FLAGS = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 
@@ -24,11 +20,6 @@ struct UriUnref {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 using UriPtr = std::unique_ptr<GUri, UriUnref>;
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 std::string_view text_or_empty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -71,58 +62,27 @@ struct WearableRequest::State : std::enable_shared_from_this<State> {
 
     bool abandoned() const { return !done; }
 
-    bool slow(const GError* error) const {
-        return timed_out || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
-    }
-
+    // The answer of every status is read, errors' too: a token endpoint says
+    // in its body why it refused.
     void send() {
-        soup_message_set_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
         soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Accept",
                                      "application/json");
-        soup_session_send_async(session.get(), message.get(), G_PRIORITY_DEFAULT, cancellable.get(),
-                                &State::on_sent, new std::shared_ptr<State>(shared_from_this()));
+        exchange(
+            session.get(), message.get(), cancellable.get(), core::MAX_WEARABLE_ANSWER_BYTES,
+            [](int) { return true; },
+            [self = shared_from_this()](ExchangeAnswer got) { self->answered(std::move(got)); });
     }
 
-    static void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::shared_ptr<State>> hold(
-            static_cast<std::shared_ptr<State>*>(data));
-        State& self = **hold;
-        GError* raw = nullptr;
-        GObjectPtr<GInputStream> stream(
-            soup_session_send_finish(SOUP_SESSION(source), result, &raw));
-        const ErrorPtr error(raw);
-        if (self.abandoned()) return;
-        if (!stream) {
-            if (self.slow(error.get())) return self.fail(TOO_SLOW);
-            if (error && error->domain == G_TLS_ERROR) return self.fail(BAD_CERTIFICATE);
-            return self.fail(UNREACHABLE);
-        }
-        self.answered(std::move(stream));
-    }
-
-    // Every answer's body is read, errors' too: a token endpoint says in it
-    // why it refused.
-    void answered(GObjectPtr<GInputStream> stream) {
+    void answered(ExchangeAnswer got) {
+        if (abandoned()) return;
+        if (got.problem != ExchangeProblem::none)
+            return fail(problem_text(got.problem, timed_out, TOO_LARGE));
+        answer.status = got.status;
+        answer.body = std::move(got.body);
         auto* headers = soup_message_get_response_headers(message.get());
-        answer.status = static_cast<int>(soup_message_get_status(message.get()));
         if (const char* retry_after = soup_message_headers_get_one(headers, "Retry-After"))
             answer.retry_after = retry_after;
-        // A declared length past the cap is refused before a byte is read.
-        if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-            soup_message_headers_get_content_length(headers) >
-                static_cast<goffset>(core::MAX_WEARABLE_ANSWER_BYTES))
-            return fail(TOO_LARGE);
-        read_capped_body(stream.get(), cancellable.get(), core::MAX_WEARABLE_ANSWER_BYTES,
-                         [self = shared_from_this()](BodyEnd end, std::string body) {
-                             if (self->abandoned()) return;
-                             if (end == BodyEnd::whole) {
-                                 self->answer.body = std::move(body);
-                                 return self->finish();
-                             }
-                             if (end == BodyEnd::too_large) return self->fail(TOO_LARGE);
-                             const bool slow = self->timed_out || end == BodyEnd::timed_out;
-                             self->fail(slow ? TOO_SLOW : CUT_SHORT);
-                         });
+        finish();
     }
 
     static gboolean on_deadline(gpointer data) {

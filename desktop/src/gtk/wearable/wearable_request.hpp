@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "gtk/support/http_exchange.hpp"
+
 namespace pemi::gtk {
 
 // How long one request may take, body included.
-inline constexpr unsigned WEARABLE_REQUEST_TIME_LIMIT_SECONDS = 30;
+inline constexpr unsigned WEARABLE_REQUEST_TIME_LIMIT_SECONDS = EXCHANGE_TIME_LIMIT_SECONDS;
 
 // What one request came to. `status` 0: no answer (`problem` says why, in a
 // fixed text that holds nothing of the address, the token or the body).
