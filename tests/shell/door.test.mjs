@@ -134,13 +134,14 @@ describe('the command door of a running pet', () => {
     assert.equal(stderr, '');
     assert.equal(code, 0);
     assert.ok(stdout.endsWith('\n'));
-    const { hidden, hiddenWhy, hiddenUntil, calendars, nextEventStart, ...look } = JSON.parse(stdout);
+    const { hidden, hiddenWhy, hiddenUntil, calendars, nextEventStart, connections, ...look } = JSON.parse(stdout);
     assert.deepEqual(look, await session.execute('return window.Pemi.getLook()'));
     assert.deepEqual(Object.keys(JSON.parse(stdout)), [
       'skin', 'theme', 'frozen', 'focus', 'lapPace', 'opacity', 'recovery', 'hidden', 'hiddenWhy', 'hiddenUntil',
-      'calendars', 'nextEventStart',
+      'calendars', 'nextEventStart', 'connections',
     ]);
     assert.deepEqual([hidden, hiddenWhy, hiddenUntil], [false, null, null]);
+    assert.deepEqual(connections, [], 'no wearable connected');
   });
 
   test('hostile but valid text is said exactly, as plain text', async () => {

@@ -16,6 +16,8 @@ import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
 import { whoopRecovery } from './lib/wearable-standin.mjs';
 import { filesHolding, prepareWearables } from './lib/wearables.mjs';
+import { closePet, openPet, recordSaid } from './lib/pet.mjs';
+import { synthLine } from '../../web/src/lib/lines.js';
 import { nightOfSleep, writeGadgetbridgeDb } from './lib/gadgetbridge-db.mjs';
 
 const POLL_MINUTE_SECONDS = 0.1;
@@ -57,11 +59,6 @@ async function startPet(parts) {
   return { pet, errors };
 }
 
-async function quitPet(parts) {
-  const answer = await door(parts, ['quit']);
-  assert.equal(answer.code, 0, answer.stderr);
-}
-
 const door = (parts, args, options = {}) => runDoor(parts.xsession, args, { env: parts.env, ...options });
 
 async function look(parts) {
@@ -80,20 +77,24 @@ const briefsFor = (parts, wearable) => parts.brief.requests.filter((r) => r.body
 
 const processList = async () => (await promisify(execFile)('ps', ['-eo', 'args', '-ww'])).stdout;
 
-test('Oura: the score reaches the mood and the brief, a restart restores it, an expired token is refreshed and a revoked one signs out once', async () => {
+test('Oura: the score reaches the mood, its read and the brief, a restart restores it, an expired token is refreshed and a revoked one signs out once', async () => {
   const parts = await setUp();
   try {
     const { standIn } = parts;
     // Tokens that are about to expire whenever the pet looks at them.
     standIn.oura.expiresIn = 5;
+    // Connected while the pet runs, which hears of it and reads at once.
+    const session = await openPet(parts.xsession, { binary: LOOPBACK_BINARY, env: parts.env });
+    await recordSaid(session);
     const connected = await parts.wearables.connect('oura');
     assert.equal(connected.code, 0, connected.stderr);
 
-    await startPet(parts);
     const fed = await waitFor('the score to reach the pet', async () => {
       const now = await look(parts);
       return now.recovery === 82 && now;
     }, { limitMs: 30000 });
+    // The new score speaks its one-line read, as a fed record does.
+    await waitFor('the read of the score', () => session.execute('return window.__said.includes(arguments[0])', [synthLine(82)]));
     assert.equal(fed.connections.length, 1);
     assert.deepEqual([fed.connections[0].name, fed.connections[0].state], ['oura', 'connected']);
     assert.match(fed.connections[0].lastSuccess, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
@@ -112,7 +113,7 @@ test('Oura: the score reaches the mood and the brief, a restart restores it, an 
     // A restart while the service fails: the last reading comes back from the
     // pet's state (the brief is asked for Oura again, before any new reading),
     // and the connection says it is offline since its last success.
-    await quitPet(parts);
+    await closePet(parts.xsession, session);
     const briefsBefore = parts.brief.requests.length;
     for (let i = 0; i < 3; i += 1) standIn.queue('oura', 'token', { status: 500, body: { error: 'server_error' } });
     const { errors } = await startPet(parts);
