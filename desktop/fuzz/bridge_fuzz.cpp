@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "config/capability_grants.hpp"
-#include "core/bridge.hpp"
-#include "core/drawn_area.hpp"
+#include "core/bridge/bridge.hpp"
+#include "core/window/drawn_area.hpp"
 #include "fake_window.hpp"
 #include "fuzz_check.hpp"
 #include "main/commands.hpp"

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string_view>
 
-#include "core/ics_calendar.hpp"
-#include "core/utf8.hpp"
+#include "core/calendar/ics_calendar.hpp"
+#include "core/support/utf8.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config/security_policy.hpp"
-#include "core/page_delivery.hpp"
+#include "core/page/page_delivery.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/oauth.hpp"
-#include "core/wearable_reading.hpp"
-#include "core/wearable_services.hpp"
+#include "core/wearable/oauth.hpp"
+#include "core/wearable/wearable_reading.hpp"
+#include "core/wearable/wearable_services.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

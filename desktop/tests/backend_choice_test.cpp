@@ -1,4 +1,4 @@
-#include "core/backend_choice.hpp"
+#include "core/window/backend_choice.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/bridge_call.hpp"
+#include "core/bridge/bridge_call.hpp"
 
 #include <gtest/gtest.h>
 

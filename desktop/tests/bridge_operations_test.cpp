@@ -1,4 +1,4 @@
-#include "core/bridge_operations.hpp"
+#include "core/bridge/bridge_operations.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "config/capability_grants.hpp"
 #include "config/window_config.hpp"
-#include "core/bridge_script.hpp"
-#include "core/grant_check.hpp"
+#include "core/bridge/bridge_script.hpp"
+#include "core/bridge/grant_check.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/bridge.hpp"
+#include "core/bridge/bridge.hpp"
 
 #include <gtest/gtest.h>
 

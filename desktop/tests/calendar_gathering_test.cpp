@@ -1,4 +1,4 @@
-#include "core/calendar_gathering.hpp"
+#include "core/calendar/calendar_gathering.hpp"
 
 #include <gtest/gtest.h>
 

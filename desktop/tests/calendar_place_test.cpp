@@ -1,4 +1,4 @@
-#include "core/calendar_place.hpp"
+#include "core/calendar/calendar_place.hpp"
 
 #include <gtest/gtest.h>
 

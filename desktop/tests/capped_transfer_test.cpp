@@ -1,4 +1,4 @@
-#include "core/capped_transfer.hpp"
+#include "core/desktop/capped_transfer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/clipboard_image.hpp"
+#include "core/bridge/clipboard_image.hpp"
 
 #include <gtest/gtest.h>
 

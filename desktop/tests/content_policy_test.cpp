@@ -1,4 +1,4 @@
-#include "core/content_policy.hpp"
+#include "core/page/content_policy.hpp"
 
 #include <gtest/gtest.h>
 

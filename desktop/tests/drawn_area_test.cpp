@@ -1,4 +1,4 @@
-#include "core/drawn_area.hpp"
+#include "core/window/drawn_area.hpp"
 
 #include <gtest/gtest.h>
 

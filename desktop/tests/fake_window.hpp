@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/clipboard.hpp"
+#include "core/app/app_handle.hpp"
+#include "core/bridge/clipboard.hpp"
 
 namespace pemi_test {
 

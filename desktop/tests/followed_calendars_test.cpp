@@ -1,4 +1,4 @@
-#include "core/followed_calendars.hpp"
+#include "core/calendar/followed_calendars.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/local_time.hpp"
+#include "core/support/local_time.hpp"
 #include "in_time_zone.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/gadgetbridge_database.hpp"
+#include "core/wearable/gadgetbridge_database.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

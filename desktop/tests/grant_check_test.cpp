@@ -1,4 +1,4 @@
-#include "core/grant_check.hpp"
+#include "core/bridge/grant_check.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ics_calendar.hpp"
+#include "core/calendar/ics_calendar.hpp"
 
 #include <gtest/gtest.h>
 

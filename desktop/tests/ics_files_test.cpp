@@ -1,4 +1,4 @@
-#include "core/ics_files.hpp"
+#include "core/calendar/ics_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,17 +13,14 @@ namespace pemi::tests {
 namespace {
 
 // Longest prefix first, so a room is found before its floor.
-const std::array<std::pair<const char*, int>, 10> FLOORS = {{
-    {"config/", 0},
-    {"core/", 1},
-    {"gtk/support/", 2},
-    {"gtk/window/", 3},
-    {"gtk/page/", 3},
-    {"gtk/desktop/", 4},
-    {"gtk/calendar/", 4},
-    {"gtk/wearable/", 4},
-    {"gtk/app/", 5},
-    {"main/", 6},
+const std::array<std::pair<const char*, int>, 21> FLOORS = {{
+    {"config/", 0},        {"core/support/", 1},     {"core/net/", 1},
+    {"core/app/", 1},      {"core/bridge/", 1},      {"core/window/", 1},
+    {"core/page/", 1},     {"core/desktop/", 1},     {"core/calendar/", 1},
+    {"core/wearable/", 1}, {"core/result.hpp", 1},   {"core/geometry.hpp", 1},
+    {"gtk/support/", 2},   {"gtk/window/", 3},       {"gtk/page/", 3},
+    {"gtk/desktop/", 4},   {"gtk/calendar/eds/", 4}, {"gtk/calendar/", 4},
+    {"gtk/wearable/", 4},  {"gtk/app/", 5},          {"main/", 6},
 }};
 
 std::string module_of(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
@@ -56,6 +53,35 @@ std::vector<std::string> upward_includes(const IncludeMap& includes) {
     for (const auto& [file, headers] : includes)
         for (const auto& header : headers)
             if (floor_of(header) > floor_of(file)) found.push_back(file + " includes " + header);
+    return found;
+}
+
+std::vector<std::string> unlinked_module_includes(const IncludeMap& includes) {
+    const auto linked = [&](const std::string& header) {
+        if (header.starts_with("core/") || header.starts_with("config/") ||
+            header.starts_with("gtk/calendar/eds/"))
+            return true;
+        // A header with no source of its own (an interface, a template) needs no link.
+        return !includes.contains(module_of(header) + ".cpp");
+    };
+    std::vector<std::string> found;
+    for (const auto& [file, headers] : includes)
+        if (file.starts_with("gtk/calendar/eds/"))
+            for (const auto& header : headers)
+                if (!linked(header)) found.push_back(file + " includes " + header);
+    return found;
+}
+
+std::vector<std::string> wearable_calendar_includes(const IncludeMap& includes) {
+    const auto in_room = [](const std::string& path, const char* room) {
+        return path.starts_with(std::string("core/") + room + "/") ||
+               path.starts_with(std::string("gtk/") + room + "/");
+    };
+    std::vector<std::string> found;
+    for (const auto& [file, headers] : includes)
+        if (in_room(file, "wearable"))
+            for (const auto& header : headers)
+                if (in_room(header, "calendar")) found.push_back(file + " includes " + header);
     return found;
 }
 

@@ -7,7 +7,7 @@
 namespace pemi::tests {
 
 // The project's own includes of each source file, by path under src/
-// ("gtk/app/app_instance.cpp" → {"core/exit_status.hpp", ...}).
+// ("gtk/app/app_instance.cpp" → {"core/app/exit_status.hpp", ...}).
 using IncludeMap = std::map<std::string, std::vector<std::string>>;
 
 // Reads every .cpp and .hpp under `src`, keeping the quoted includes.
@@ -20,6 +20,15 @@ int floor_of(const std::string& path);
 
 // Each include that reaches up a floor, as "FILE includes HEADER".
 std::vector<std::string> upward_includes(const IncludeMap& includes);
+
+// Each include from the desktop calendars' module (gtk/calendar/eds/) of a
+// header whose source that module does not link: it links the core alone, so
+// such an include would build and then fail when the pet loads the module.
+std::vector<std::string> unlinked_module_includes(const IncludeMap& includes);
+
+// Each include from a wearable room of a calendar room's header: what both
+// need belongs in a room of its own.
+std::vector<std::string> wearable_calendar_includes(const IncludeMap& includes);
 
 // A loop of modules (a module is a header and its source, named by the path
 // without its extension), as "a -> b -> a"; empty when there is none.

@@ -1,4 +1,4 @@
-#include "core/input_shape_mode.hpp"
+#include "core/window/input_shape_mode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/layer_geometry.hpp"
+#include "core/window/layer_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/oauth.hpp"
+#include "core/wearable/oauth.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wearable_reading.hpp"
+#include "core/wearable/wearable_reading.hpp"
 
 namespace pemi::core {
 namespace {

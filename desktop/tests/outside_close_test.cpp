@@ -1,4 +1,4 @@
-#include "core/outside_close.hpp"
+#include "core/window/outside_close.hpp"
 
 #include <gtest/gtest.h>
 

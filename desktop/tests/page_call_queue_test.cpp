@@ -1,4 +1,4 @@
-#include "core/page_call_queue.hpp"
+#include "core/page/page_call_queue.hpp"
 
 #include <gtest/gtest.h>
 

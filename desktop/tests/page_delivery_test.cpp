@@ -1,4 +1,4 @@
-#include "core/page_delivery.hpp"
+#include "core/page/page_delivery.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/paste_key.hpp"
+#include "core/desktop/paste_key.hpp"
 
 #include <gtest/gtest.h>
 

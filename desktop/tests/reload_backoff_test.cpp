@@ -1,4 +1,4 @@
-#include "core/reload_backoff.hpp"
+#include "core/page/reload_backoff.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/requested_geometry.hpp"
+#include "core/window/requested_geometry.hpp"
 
 #include <gtest/gtest.h>
 

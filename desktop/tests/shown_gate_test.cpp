@@ -1,4 +1,4 @@
-#include "core/shown_gate.hpp"
+#include "core/window/shown_gate.hpp"
 
 #include <gtest/gtest.h>
 

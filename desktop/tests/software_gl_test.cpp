@@ -1,4 +1,4 @@
-#include "core/software_gl.hpp"
+#include "core/page/software_gl.hpp"
 
 #include <gtest/gtest.h>
 

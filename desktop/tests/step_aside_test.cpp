@@ -1,10 +1,9 @@
-#include "core/step_aside.hpp"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/desktop/step_aside_rule.hpp"
 #include "fake_window.hpp"
 
 namespace {

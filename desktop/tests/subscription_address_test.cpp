@@ -1,9 +1,9 @@
-#include "core/subscription_address.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/net/address_policy.hpp"
 
 namespace pemi::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/subscription_calendar.hpp"
+#include "core/calendar/subscription_calendar.hpp"
 
 #include <gtest/gtest.h>
 

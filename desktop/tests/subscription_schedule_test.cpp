@@ -1,9 +1,11 @@
-#include "core/subscription_schedule.hpp"
+#include "core/calendar/subscription_schedule.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/net/retry_after.hpp"
 
 namespace pemi::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/wayland_socket.hpp"
+#include "core/window/wayland_socket.hpp"
 
 #include <gtest/gtest.h>
 

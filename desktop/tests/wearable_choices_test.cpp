@@ -1,4 +1,4 @@
-#include "core/wearable_choices.hpp"
+#include "core/wearable/wearable_choices.hpp"
 
 #include <gtest/gtest.h>
 

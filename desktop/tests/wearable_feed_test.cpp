@@ -1,4 +1,4 @@
-#include "core/wearable_feed.hpp"
+#include "core/wearable/wearable_feed.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/wearable_reading.hpp"
+#include "core/wearable/wearable_reading.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/wearable_schedule.hpp"
+#include "core/wearable/wearable_schedule.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/subscription_schedule.hpp"
+#include "core/net/retry_after.hpp"
 
 namespace pemi::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/wearable_services.hpp"
+#include "core/wearable/wearable_services.hpp"
 
 #include <gtest/gtest.h>
 

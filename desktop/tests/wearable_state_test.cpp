@@ -1,4 +1,4 @@
-#include "core/wearable_state.hpp"
+#include "core/wearable/wearable_state.hpp"
 
 #include <gtest/gtest.h>
 

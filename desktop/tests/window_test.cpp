@@ -1,4 +1,4 @@
-#include "core/window.hpp"
+#include "core/window/window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/drawn_area.hpp"
+#include "core/window/drawn_area.hpp"
 #include "fake_window.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.hpp"
+#include "core/app/context.hpp"
 #include "core/result.hpp"
 
 namespace pemi_pet {

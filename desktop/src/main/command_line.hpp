@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/backend_choice.hpp"
 #include "core/result.hpp"
+#include "core/window/backend_choice.hpp"
 #include "main/door_commands.hpp"
 #include "main/door_words.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/command_table.hpp"
+#include "core/app/command_table.hpp"
 #include "main/interactive.hpp"
 
 namespace pemi_pet {

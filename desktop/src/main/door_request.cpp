@@ -1,7 +1,7 @@
 #include "main/door_request.hpp"
 
-#include "core/calendar_place.hpp"
-#include "core/shallow_json.hpp"
+#include "core/calendar/calendar_place.hpp"
+#include "core/support/shallow_json.hpp"
 #include "main/door_commands.hpp"
 
 namespace pemi_pet {

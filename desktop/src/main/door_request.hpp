@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/request.hpp"
+#include "core/app/request.hpp"
 #include "core/result.hpp"
 
 namespace pemi_pet {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/calendar_place.hpp"
-#include "core/wearable_services.hpp"
+#include "core/calendar/calendar_place.hpp"
+#include "core/wearable/wearable_services.hpp"
 
 namespace pemi_pet {
 

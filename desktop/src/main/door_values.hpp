@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "core/utf8.hpp"
+#include "core/support/utf8.hpp"
 
 namespace pemi_pet {
 

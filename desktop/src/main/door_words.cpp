@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/calendar_place.hpp"
-#include "core/ics_files.hpp"
-#include "core/wearable_services.hpp"
+#include "core/calendar/calendar_place.hpp"
+#include "core/calendar/ics_files.hpp"
+#include "core/wearable/wearable_services.hpp"
 #include "main/door_values.hpp"
 
 namespace pemi_pet {

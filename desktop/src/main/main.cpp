@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "core/embedded_page.hpp"
+#include "core/page/embedded_page.hpp"
 #include "gtk/app/gtk_runtime.hpp"
-#include "gtk/wearable/wearable_steps.hpp"
+#include "gtk/wearable/gtk_wearable_steps.hpp"
 #include "main/start.hpp"
 
 int main(int argc, char** argv) {

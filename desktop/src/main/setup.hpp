@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/app_handle.hpp"
+#include "core/app/app_handle.hpp"
 #include "core/result.hpp"
 
 namespace pemi_pet {

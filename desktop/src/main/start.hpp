@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "core/runtime.hpp"
-#include "core/wearable_steps.hpp"
+#include "core/app/runtime.hpp"
+#include "core/wearable/wearable_steps.hpp"
 #include "main/command_line.hpp"
 #include "main/input_files.hpp"
 

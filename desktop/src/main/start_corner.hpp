@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/window.hpp"
+#include "core/window/window.hpp"
 
 namespace pemi_pet {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/context.hpp"
+#include "core/app/context.hpp"
 
 namespace pemi_pet {
 

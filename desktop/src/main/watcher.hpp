@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/app_handle.hpp"
-#include "core/drawn_area.hpp"
-#include "core/input_shape_mode.hpp"
+#include "core/app/app_handle.hpp"
+#include "core/window/drawn_area.hpp"
+#include "core/window/input_shape_mode.hpp"
 
 namespace pemi_pet {
 

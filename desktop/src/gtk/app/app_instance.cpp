@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "core/exit_status.hpp"
-#include "core/step_aside.hpp"
+#include "core/app/exit_status.hpp"
+#include "core/desktop/step_aside_rule.hpp"
 #include "gtk/app/ending.hpp"
 #include "gtk/app/make_pet_page.hpp"
 #include "gtk/app/make_pet_window.hpp"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/app.hpp"
-#include "core/backend_choice.hpp"
-#include "core/context.hpp"
-#include "gtk/app/app_handle.hpp"
+#include "core/app/app.hpp"
+#include "core/app/context.hpp"
+#include "core/window/backend_choice.hpp"
+#include "gtk/app/gtk_app_handle.hpp"
 #include "gtk/calendar/calendars.hpp"
 #include "gtk/desktop/desktop_clipboard.hpp"
 #include "gtk/desktop/step_aside.hpp"

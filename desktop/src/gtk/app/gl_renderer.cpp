@@ -11,7 +11,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/software_gl.hpp"
+#include "core/page/software_gl.hpp"
 
 namespace pemi::gtk {
 namespace {

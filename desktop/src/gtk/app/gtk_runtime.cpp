@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/wayland_socket.hpp"
+#include "core/window/wayland_socket.hpp"
 #include "gtk/app/app_instance.hpp"
 #include "gtk/app/backend_state.hpp"
 #include "gtk/app/gl_renderer.hpp"

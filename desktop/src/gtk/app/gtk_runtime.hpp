@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/runtime.hpp"
+#include "core/app/runtime.hpp"
 
 namespace pemi::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/outside_close.hpp"
+#include "core/window/outside_close.hpp"
 #include "gtk/app/desktop_state.hpp"
 #include "gtk/page/page_events.hpp"
 #include "gtk/window/make_placement.hpp"

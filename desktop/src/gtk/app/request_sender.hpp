@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/runtime.hpp"
 #include "core/result.hpp"
-#include "core/runtime.hpp"
 
 namespace pemi::gtk {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/ics_calendar.hpp"
+#include "core/calendar/ics_calendar.hpp"
 
 namespace pemi::gtk {
 

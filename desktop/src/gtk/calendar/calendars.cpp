@@ -7,9 +7,9 @@
 #include <ctime>
 #include <iostream>
 
-#include "core/followed_calendars.hpp"
-#include "core/ics_files.hpp"
-#include "core/local_time.hpp"
+#include "core/calendar/followed_calendars.hpp"
+#include "core/calendar/ics_files.hpp"
+#include "core/support/local_time.hpp"
 #include "gtk/calendar/eds_reader.hpp"
 #include "gtk/calendar/ics_watch.hpp"
 #include "gtk/calendar/subscription_reader.hpp"

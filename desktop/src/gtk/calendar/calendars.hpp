@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar_place.hpp"
+#include "core/calendar/calendar_place.hpp"
 #include "core/result.hpp"
 #include "gtk/calendar/calendar_reader.hpp"
 

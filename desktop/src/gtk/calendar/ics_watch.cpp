@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "core/ics_files.hpp"
+#include "core/calendar/ics_files.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

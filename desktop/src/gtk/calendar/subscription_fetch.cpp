@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/ics_calendar.hpp"
-#include "core/subscription_address.hpp"
+#include "core/calendar/ics_calendar.hpp"
+#include "core/net/address_policy.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/support/http_exchange.hpp"
 

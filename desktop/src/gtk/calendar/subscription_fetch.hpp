@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/subscription_calendar.hpp"
+#include "core/calendar/subscription_calendar.hpp"
 #include "gtk/support/http_exchange.hpp"
 
 namespace pemi::gtk {

@@ -12,7 +12,7 @@
 
 #include "config/identity.hpp"
 #include "config/test_build.hpp"
-#include "core/subscription_calendar.hpp"
+#include "core/calendar/subscription_calendar.hpp"
 #include "gtk/calendar/subscription_fetch.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 

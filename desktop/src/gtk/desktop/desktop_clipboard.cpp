@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/clipboard_image.hpp"
-#include "core/paste_key.hpp"
+#include "core/bridge/clipboard_image.hpp"
+#include "core/desktop/paste_key.hpp"
 #include "gtk/desktop/x11_selection_read.hpp"
 
 namespace pemi::gtk {

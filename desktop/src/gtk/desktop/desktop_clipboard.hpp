@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "core/clipboard.hpp"
+#include "core/bridge/clipboard.hpp"
 
 namespace pemi::gtk {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/step_aside.hpp"
+#include "core/desktop/step_aside_rule.hpp"
 
 namespace pemi::gtk {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/step_aside.hpp"
+#include "core/desktop/step_aside_rule.hpp"
 #include "gtk/window/pet_window.hpp"
 
 namespace pemi::gtk {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/capped_transfer.hpp"
+#include "core/desktop/capped_transfer.hpp"
 #include "core/result.hpp"
 
 namespace pemi::gtk {

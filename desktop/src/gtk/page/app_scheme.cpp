@@ -2,8 +2,8 @@
 
 #include <libsoup/soup.h>
 
-#include "core/content_policy.hpp"
-#include "core/page_delivery.hpp"
+#include "core/page/content_policy.hpp"
+#include "core/page/page_delivery.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "config/security_policy.hpp"
-#include "core/assets.hpp"
+#include "core/page/assets.hpp"
 
 namespace pemi::gtk {
 

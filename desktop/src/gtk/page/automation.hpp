@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/context.hpp"
+#include "core/app/context.hpp"
 
 namespace pemi::gtk {
 

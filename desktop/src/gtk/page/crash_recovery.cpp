@@ -1,6 +1,6 @@
 #include "gtk/page/crash_recovery.hpp"
 
-#include "core/reload_backoff.hpp"
+#include "core/page/reload_backoff.hpp"
 
 namespace pemi::gtk {
 namespace {

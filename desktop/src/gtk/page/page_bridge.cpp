@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/assets.hpp"
-#include "core/bridge.hpp"
+#include "core/bridge/bridge.hpp"
+#include "core/page/assets.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

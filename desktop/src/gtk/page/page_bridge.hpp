@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/app.hpp"
-#include "core/bridge_operations.hpp"
-#include "core/grant_check.hpp"
+#include "core/app/app.hpp"
+#include "core/bridge/bridge_operations.hpp"
+#include "core/bridge/grant_check.hpp"
 
 namespace pemi::gtk {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/page_call_queue.hpp"
-#include "core/request.hpp"
+#include "core/app/request.hpp"
+#include "core/page/page_call_queue.hpp"
 
 namespace pemi::gtk {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/bridge_script.hpp"
+#include "core/bridge/bridge_script.hpp"
 #include "gtk/page/app_scheme.hpp"
 #include "gtk/page/automation.hpp"
 #include "gtk/page/bridge_transport.hpp"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/context.hpp"
+#include "core/app/context.hpp"
 #include "gtk/page/page_bridge.hpp"
 
 namespace pemi::gtk {

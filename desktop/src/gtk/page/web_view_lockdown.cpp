@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/assets.hpp"
+#include "core/page/assets.hpp"
 
 namespace pemi::gtk {
 namespace {

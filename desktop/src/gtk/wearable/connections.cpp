@@ -5,9 +5,9 @@
 #include <ctime>
 #include <iostream>
 
-#include "core/shallow_json.hpp"
-#include "core/wearable_services.hpp"
-#include "core/wearable_state.hpp"
+#include "core/support/shallow_json.hpp"
+#include "core/wearable/wearable_services.hpp"
+#include "core/wearable/wearable_state.hpp"
 #include "gtk/support/private_file.hpp"
 #include "gtk/wearable/gadgetbridge_connector.hpp"
 #include "gtk/wearable/service_connector.hpp"

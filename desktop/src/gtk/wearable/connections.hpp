@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/wearable_choices.hpp"
-#include "core/wearable_feed.hpp"
-#include "core/wearable_state.hpp"
+#include "core/wearable/wearable_choices.hpp"
+#include "core/wearable/wearable_feed.hpp"
+#include "core/wearable/wearable_state.hpp"
 #include "gtk/wearable/wearable_connector.hpp"
 
 namespace pemi::gtk {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "core/wearable_choices.hpp"
+#include "core/wearable/wearable_choices.hpp"
 
 namespace pemi::gtk {
 

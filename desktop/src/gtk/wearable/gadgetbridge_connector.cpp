@@ -5,8 +5,8 @@
 #include <iostream>
 #include <utility>
 
-#include "core/gadgetbridge_database.hpp"
-#include "core/local_time.hpp"
+#include "core/support/local_time.hpp"
+#include "core/wearable/gadgetbridge_database.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "core/shallow_json.hpp"
+#include "core/support/shallow_json.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

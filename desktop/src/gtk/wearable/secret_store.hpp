@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/oauth.hpp"
 #include "core/result.hpp"
-#include "core/wearable_services.hpp"
+#include "core/wearable/oauth.hpp"
+#include "core/wearable/wearable_services.hpp"
 
 namespace pemi::gtk {
 

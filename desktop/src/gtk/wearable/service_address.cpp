@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "config/test_build.hpp"
-#include "core/wearable_services.hpp"
+#include "core/wearable/wearable_services.hpp"
 
 namespace pemi::gtk {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/oauth.hpp"
-#include "core/subscription_schedule.hpp"
-#include "core/wearable_reading.hpp"
-#include "core/wearable_schedule.hpp"
+#include "core/net/retry_after.hpp"
+#include "core/wearable/oauth.hpp"
+#include "core/wearable/wearable_reading.hpp"
+#include "core/wearable/wearable_schedule.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/wearable/poll_clock.hpp"
 #include "gtk/wearable/secret_store.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/wearable_services.hpp"
+#include "core/wearable/wearable_services.hpp"
 #include "gtk/wearable/wearable_connector.hpp"
 
 namespace pemi::gtk {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/wearable_reading.hpp"
-#include "core/wearable_state.hpp"
+#include "core/wearable/wearable_reading.hpp"
+#include "core/wearable/wearable_state.hpp"
 
 namespace pemi::gtk {
 

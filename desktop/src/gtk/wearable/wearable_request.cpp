@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "config/identity.hpp"
-#include "core/subscription_address.hpp"
-#include "core/wearable_reading.hpp"
+#include "core/net/address_policy.hpp"
+#include "core/wearable/wearable_reading.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/support/http_exchange.hpp"
 

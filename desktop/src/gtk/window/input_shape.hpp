@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include "core/input_shape_mode.hpp"
 #include "core/result.hpp"
+#include "core/window/input_shape_mode.hpp"
 
 namespace pemi::gtk {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/window_config.hpp"
-#include "core/backend_choice.hpp"
+#include "core/window/backend_choice.hpp"
 #include "gtk/window/placement.hpp"
 
 namespace pemi::gtk {

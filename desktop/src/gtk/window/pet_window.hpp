@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/window.hpp"
+#include "core/window/window.hpp"
 #include "gtk/window/input_shape.hpp"
 #include "gtk/window/placement.hpp"
 #include "gtk/window/shape_clip.hpp"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/input_shape_mode.hpp"
 #include "core/result.hpp"
-#include "core/window.hpp"
+#include "core/window/input_shape_mode.hpp"
+#include "core/window/window.hpp"
 
 namespace pemi::gtk {
 

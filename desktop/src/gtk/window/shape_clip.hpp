@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "core/drawn_area.hpp"
+#include "core/window/drawn_area.hpp"
 
 namespace pemi::gtk {
 

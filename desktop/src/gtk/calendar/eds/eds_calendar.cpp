@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/calendar_gathering.hpp"
+#include "core/calendar/calendar_gathering.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 
 namespace pemi::gtk {

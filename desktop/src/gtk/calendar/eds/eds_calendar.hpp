@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/ics_calendar.hpp"
+#include "core/calendar/ics_calendar.hpp"
 
 typedef struct _ESource ESource;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/followed_calendars.hpp"
+#include "core/calendar/followed_calendars.hpp"
 #include "gtk/calendar/eds/eds_calendar.hpp"
 #include "gtk/calendar/eds/eds_plugin.hpp"
 #include "gtk/support/gobject_ptr.hpp"

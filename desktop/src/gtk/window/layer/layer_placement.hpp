@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/layer_geometry.hpp"
+#include "core/window/layer_geometry.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/window/layer/layer_pointer.hpp"
 #include "gtk/window/placement.hpp"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/requested_geometry.hpp"
+#include "core/window/requested_geometry.hpp"
 #include "gtk/window/placement.hpp"
 
 namespace pemi::gtk {
