@@ -66,18 +66,18 @@ std::string row(const char* table, std::int64_t seconds, std::int64_t units,
 class GadgetbridgeDatabase : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("pemi-gadgetbridge-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        path_ = (folder_ / "Gadgetbridge").string();
+        m_folder = fs::temp_directory_path() /
+                   ("pemi-gadgetbridge-" + std::to_string(::getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        m_path = (m_folder / "Gadgetbridge").string();
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
     void run(const std::string& sql) {
         sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(path_.c_str(), &database), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(m_path.c_str(), &database), SQLITE_OK);
         char* message = nullptr;
         const int ran = sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &message);
         const std::string error = message ? message : "";
@@ -87,11 +87,11 @@ protected:
     }
 
     pemi::core::Result<std::optional<WearableReading>> read() {
-        return read_gadgetbridge(path_, NOW);
+        return read_gadgetbridge(m_path, NOW);
     }
 
-    fs::path folder_;
-    std::string path_;
+    fs::path m_folder;
+    std::string m_path;
 
 private:
     InTimeZone m_zone{"UTC"};
@@ -137,7 +137,7 @@ std::string garmin_samples(std::int64_t units) {
 TEST_F(GadgetbridgeDatabase, GarminGivesLastNightsSleepHrvAndRestingRateInSecondsOrMilliseconds) {
     for (const std::int64_t units : {1, 1000}) {
         SCOPED_TRACE(units);
-        fs::remove(path_);
+        fs::remove(m_path);
         run(GARMIN_TABLES + garmin_samples(units));
         // (30 + 430) minutes.
         expect_reading(read(), "2026-12-18", {{"sleep", 7.67}, {"hrv", 48}, {"rhr", 52}});
@@ -192,15 +192,15 @@ TEST_F(GadgetbridgeDatabase, EmptyTablesGiveNoReading) {
 }
 
 TEST_F(GadgetbridgeDatabase, AFileThatIsNoGadgetbridgeDatabaseIsRefusedWithAFixedText) {
-    const std::string not_sqlite = (folder_ / "notes.txt").string();
+    const std::string not_sqlite = (m_folder / "notes.txt").string();
     std::ofstream(not_sqlite) << "Not a database, though long enough to have a header of sorts.\n";
     run("CREATE TABLE SOMETHING_ELSE (TIMESTAMP INTEGER);");
-    const std::string missing = (folder_ / "missing").string();
+    const std::string missing = (m_folder / "missing").string();
     const std::vector<std::pair<std::string, std::string_view>> cases{
         {not_sqlite, pemi::core::GADGETBRIDGE_NOT_A_DATABASE},
-        {path_, pemi::core::GADGETBRIDGE_NOT_A_DATABASE},
+        {m_path, pemi::core::GADGETBRIDGE_NOT_A_DATABASE},
         {missing, pemi::core::GADGETBRIDGE_UNREADABLE},
-        {folder_.string(), pemi::core::GADGETBRIDGE_UNREADABLE},
+        {m_folder.string(), pemi::core::GADGETBRIDGE_UNREADABLE},
     };
     for (const auto& [path, text] : cases) {
         SCOPED_TRACE(path);
@@ -215,7 +215,7 @@ TEST_F(GadgetbridgeDatabase, ReadingLeavesNothingBesideAFileExportedInWalMode) {
     const auto result = read();
     ASSERT_TRUE(result.ok()) << result.error().message;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
+    for (const auto& entry : fs::directory_iterator(m_folder))
         names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     EXPECT_EQ(names, std::vector<std::string>{"Gadgetbridge"});

@@ -23,18 +23,18 @@ constexpr std::int64_t MORNING = 1898553600 + 9 * 3600;
 class IcsFiles : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("pemi-ics-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
+        m_folder = fs::temp_directory_path() /
+                   ("pemi-ics-" + std::to_string(::getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(folder_ / name, std::ios::binary) << text;
+        std::ofstream(m_folder / name, std::ios::binary) << text;
     }
 
-    fs::path folder_;
+    fs::path m_folder;
 
 private:
     InTimeZone m_zone{"Europe/Berlin"};
@@ -53,14 +53,14 @@ TEST_F(IcsFiles, AFolderGivesTheEventsOfAllItsCalendarFilesSoonestFirst) {
         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:Marker-Title-Broken\nEND:VEVENT\nEND:VCALENDAR\n");
     write("notes.txt", one_event("n", "Not a calendar file", "20300301T120000Z"));
     std::ostringstream errors;
-    const auto events = pemi::core::read_ics_place(folder_.string(), pemi_pet::read_input_file,
+    const auto events = pemi::core::read_ics_place(m_folder.string(), pemi_pet::read_input_file,
                                                    pemi::core::today_and_tomorrow(MORNING), errors);
     ASSERT_TRUE(events.ok());
     EXPECT_EQ(pemi::core::calendar_records(*events), nlohmann::json::parse(R"([
         {"title": "Marker-Title-Sooner", "start": 1898589600000, "allDay": false},
         {"title": "Marker-Title-Later", "start": 1898607600000, "allDay": false}
     ])"));
-    EXPECT_EQ(errors.str(), "pemi-pet: " + (folder_ / "c.ics").string() +
+    EXPECT_EQ(errors.str(), "pemi-pet: " + (m_folder / "c.ics").string() +
                                 ": an event without a readable start was skipped\n");
     EXPECT_EQ(errors.str().find("Marker-Title"), std::string::npos);
 }
@@ -69,12 +69,12 @@ TEST_F(IcsFiles, AFileIsReadAloneAndOneThatCannotBeReadFails) {
     write("one.ics", one_event("a", "Stand-up", "20300302T080000Z"));
     std::ostringstream errors;
     const auto span = pemi::core::today_and_tomorrow(MORNING);
-    const auto events = pemi::core::read_ics_place((folder_ / "one.ics").string(),
+    const auto events = pemi::core::read_ics_place((m_folder / "one.ics").string(),
                                                    pemi_pet::read_input_file, span, errors);
     ASSERT_TRUE(events.ok());
     EXPECT_EQ(events->size(), 1u);
     EXPECT_EQ(errors.str(), "");
-    EXPECT_FALSE(pemi::core::read_ics_place((folder_ / "gone.ics").string(),
+    EXPECT_FALSE(pemi::core::read_ics_place((m_folder / "gone.ics").string(),
                                             pemi_pet::read_input_file, span, errors)
                      .ok());
 }

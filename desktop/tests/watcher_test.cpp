@@ -216,7 +216,7 @@ TEST(Watcher, InTheOrbModeFollowsOnlyTheFlag) {
 TEST(Watcher, WaitsWhileTheWindowIsOffTheScreenBeforeEachCycle) {
     struct LoggingApp : FakeAppHandle {
         std::vector<std::string>& log;
-        explicit LoggingApp(std::vector<std::string>& log_) : log(log_) {}
+        explicit LoggingApp(std::vector<std::string>& log) : log(log) {}
         pemi::core::Result<CursorPoint> cursor_position() override {
             log.push_back("cursor");
             return FakeAppHandle::cursor_position();

@@ -173,11 +173,11 @@ struct Zones {
 
 class Reader {
 public:
-    explicit Reader(CalendarSpan span) : span_(span) {}
+    explicit Reader(CalendarSpan span) : m_span(span) {}
 
     void skip(std::string_view why) {
-        if (std::ranges::find(reading_.skipped, why) == reading_.skipped.end())
-            reading_.skipped.push_back(why);
+        if (std::ranges::find(m_reading.skipped, why) == m_reading.skipped.end())
+            m_reading.skipped.push_back(why);
     }
 
     void read_calendar(icalcomponent* calendar) {
@@ -194,7 +194,7 @@ public:
             auto* moved = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
             if (moved == nullptr) return;
             const auto at = zones.seconds(icalproperty_get_recurrenceid(moved), zones.of(moved));
-            if (at) moved_.insert({uid_of(event), *at});
+            if (at) m_moved.insert({uid_of(event), *at});
             read_single(event, zones);
         });
         for_each_event(calendar, [&](icalcomponent* event) {
@@ -210,12 +210,12 @@ public:
     // The whole text is skipped: it is no calendar, or one past the bounds.
     void refuse(std::string_view why) {
         skip(why);
-        reading_.refused = true;
+        m_reading.refused = true;
     }
 
     CalendarReading finish() && {
-        std::ranges::stable_sort(reading_.events, {}, &CalendarEvent::start);
-        return std::move(reading_);
+        std::ranges::stable_sort(m_reading.events, {}, &CalendarEvent::start);
+        return std::move(m_reading);
     }
 
 private:
@@ -237,7 +237,7 @@ private:
         return status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED;
     }
 
-    bool in_span(std::int64_t at) const { return at >= span_.from && at < span_.to; }
+    bool in_span(std::int64_t at) const { return at >= m_span.from && at < m_span.to; }
 
     void read_single(icalcomponent* event, const Zones& zones) {
         if (cancelled(event)) return;
@@ -266,8 +266,8 @@ private:
         // A rule that began long ago starts its steps a day before the span
         // (the day covers any zone's offset); one with a COUNT cannot, and
         // counts from its first instance.
-        if (*first_at < span_.from - DAY)
-            icalrecur_iterator_set_start(steps.get(), zones.wall(span_.from - DAY, first, zone));
+        if (*first_at < m_span.from - DAY)
+            icalrecur_iterator_set_start(steps.get(), zones.wall(m_span.from - DAY, first, zone));
 
         std::set<std::int64_t> excluded;
         std::set<std::tuple<int, int, int>> excluded_days;
@@ -285,17 +285,17 @@ private:
             const auto instance = icalrecur_iterator_next(steps.get());
             if (icaltime_is_null_time(instance)) return;
             const auto at = zones.seconds(instance, zone);
-            if (!at || *at >= span_.to) return;
-            if (*at < span_.from || excluded.contains(*at) ||
+            if (!at || *at >= m_span.to) return;
+            if (*at < m_span.from || excluded.contains(*at) ||
                 excluded_days.contains({instance.year, instance.month, instance.day}) ||
-                moved_.contains({uid, *at}))
+                m_moved.contains({uid, *at}))
                 continue;
             add(event, instance, *at);
         }
     }
 
     void add(icalcomponent* event, const icaltimetype& value, std::int64_t at) {
-        if (reading_.events.size() == MAX_ICS_EVENTS) return skip(TOO_MANY);
+        if (m_reading.events.size() == MAX_ICS_EVENTS) return skip(TOO_MANY);
         CalendarEvent out;
         out.start = at;
         out.all_day = value.is_date == 1;
@@ -314,12 +314,12 @@ private:
             else
                 skip(BAD_TITLE);
         }
-        reading_.events.push_back(std::move(out));
+        m_reading.events.push_back(std::move(out));
     }
 
-    CalendarSpan span_;
-    CalendarReading reading_;
-    std::set<std::pair<std::string, std::int64_t>> moved_;
+    CalendarSpan m_span;
+    CalendarReading m_reading;
+    std::set<std::pair<std::string, std::int64_t>> m_moved;
 };
 
 }  // namespace

@@ -24,8 +24,8 @@ namespace pemi::gtk {
 // other rooms get what they need, and report back through callbacks. One per
 // process, never destroyed (see Immortal); GTK callbacks get a pointer to it.
 struct BackendState {
-    BackendState(core::App app_, core::Context context_, bool automation_)
-        : app(std::move(app_)), context(std::move(context_)), automation(automation_) {}
+    BackendState(core::App app, core::Context context, bool automation)
+        : app(std::move(app)), context(std::move(context)), automation(automation) {}
 
     core::App app;
     core::Context context;

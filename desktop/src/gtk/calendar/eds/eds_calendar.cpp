@@ -73,43 +73,43 @@ class Calendar final : public EdsCalendar, public std::enable_shared_from_this<C
 public:
     Calendar(ESource* source, core::CalendarSpan span, std::function<void()> changed,
              SkipNotice skipped)
-        : source_(E_SOURCE(g_object_ref(source))),
-          span_(span),
-          changed_(std::move(changed)),
-          skipped_(std::move(skipped)) {}
+        : m_source(E_SOURCE(g_object_ref(source))),
+          m_span(span),
+          m_changed(std::move(changed)),
+          m_skipped(std::move(skipped)) {}
 
     ~Calendar() override {
-        g_cancellable_cancel(cancellable_.get());
-        if (reopen_ != 0) g_source_remove(reopen_);
+        g_cancellable_cancel(m_cancellable.get());
+        if (m_reopen != 0) g_source_remove(m_reopen);
         drop_view();
-        if (client_) g_signal_handlers_disconnect_by_data(client_.get(), this);
+        if (m_client) g_signal_handlers_disconnect_by_data(m_client.get(), this);
     }
 
     void open() {
-        e_cal_client_connect(source_.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, CONNECT_WAIT_SECONDS,
-                             cancellable_.get(), on_connected, later());
+        e_cal_client_connect(m_source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, CONNECT_WAIT_SECONDS,
+                             m_cancellable.get(), on_connected, later());
     }
 
     void read_span(core::CalendarSpan span) override {
         // The events held stay until the new view replaces them, read for
         // the new span meanwhile.
-        span_ = span;
-        reading_.reset();
+        m_span = span;
+        m_reading.reset();
         drop_view();
         ask_for_view();
     }
 
     core::CalendarReading events() override {
-        if (!reading_) {
+        if (!m_reading) {
             std::vector<std::string> zones;
-            for (const auto& [tzid, text] : zones_)
+            for (const auto& [tzid, text] : m_zones)
                 if (!text.empty()) zones.push_back(text);
             std::vector<std::string> events;
-            events.reserve(held_.size());
-            for (const auto& [key, text] : held_) events.push_back(text);
-            reading_ = core::read_ics(core::gathered_calendar(zones, events), span_);
+            events.reserve(m_held.size());
+            for (const auto& [key, text] : m_held) events.push_back(text);
+            m_reading = core::read_ics(core::gathered_calendar(zones, events), m_span);
         }
-        return *reading_;
+        return *m_reading;
     }
 
 private:
@@ -128,25 +128,25 @@ private:
         const auto self = take(data);
         if (!client) {
             if (self && !was_cancelled(error)) {
-                self->skipped_(NOT_OPENED);
+                self->m_skipped(NOT_OPENED);
                 self->reopen_later();
             }
             g_clear_error(&error);
             return;
         }
         if (!self) return;
-        self->reopen_delay_ = REOPEN_FIRST_SECONDS;
-        self->client_.reset(E_CAL_CLIENT(client.release()));
-        g_signal_connect(self->client_.get(), "backend-died", G_CALLBACK(on_backend_died),
+        self->m_reopen_delay = REOPEN_FIRST_SECONDS;
+        self->m_client.reset(E_CAL_CLIENT(client.release()));
+        g_signal_connect(self->m_client.get(), "backend-died", G_CALLBACK(on_backend_died),
                          self.get());
         self->ask_for_view();
     }
 
     void ask_for_view() {
-        if (!client_) return;
-        const auto query = core::occurring_within(span_);
-        const auto asked = ++views_asked_;
-        e_cal_client_get_view(client_.get(), query.c_str(), cancellable_.get(), on_view,
+        if (!m_client) return;
+        const auto query = core::occurring_within(m_span);
+        const auto asked = ++m_views_asked;
+        e_cal_client_get_view(m_client.get(), query.c_str(), m_cancellable.get(), on_view,
                               new std::pair<Weak, unsigned>(weak_from_this(), asked));
     }
 
@@ -159,35 +159,35 @@ private:
         GObjectPtr<ECalClientView> view(made);
         const auto self = asked->first.lock();
         if (!ok || !view) {
-            if (self && !was_cancelled(error)) self->skipped_(NO_VIEW);
+            if (self && !was_cancelled(error)) self->m_skipped(NO_VIEW);
             g_clear_error(&error);
             return;
         }
         // A view for a span since replaced, or for a client since gone.
-        if (!self || asked->second != self->views_asked_ ||
-            self->client_.get() != E_CAL_CLIENT(client))
+        if (!self || asked->second != self->m_views_asked ||
+            self->m_client.get() != E_CAL_CLIENT(client))
             return;
-        self->view_ = std::move(view);
-        self->held_.clear();
-        self->reading_.reset();
-        auto* v = self->view_.get();
+        self->m_view = std::move(view);
+        self->m_held.clear();
+        self->m_reading.reset();
+        auto* v = self->m_view.get();
         g_signal_connect(v, "objects-added", G_CALLBACK(on_objects), self.get());
         g_signal_connect(v, "objects-modified", G_CALLBACK(on_objects), self.get());
         g_signal_connect(v, "objects-removed", G_CALLBACK(on_removed), self.get());
         g_signal_connect(v, "complete", G_CALLBACK(on_complete), self.get());
         e_cal_client_view_start(v, &error);
         if (error != nullptr) {
-            self->skipped_(NO_VIEW);
+            self->m_skipped(NO_VIEW);
             g_clear_error(&error);
             self->drop_view();
         }
     }
 
     void drop_view() {
-        if (view_) {
-            g_signal_handlers_disconnect_by_data(view_.get(), this);
-            e_cal_client_view_stop(view_.get(), nullptr);
-            view_.reset();
+        if (m_view) {
+            g_signal_handlers_disconnect_by_data(m_view.get(), this);
+            e_cal_client_view_stop(m_view.get(), nullptr);
+            m_view.reset();
         }
     }
 
@@ -195,31 +195,32 @@ private:
         auto* self = static_cast<Calendar*>(data);
         for (const GSList* o = objects; o != nullptr; o = o->next)
             self->hold(I_CAL_COMPONENT(o->data));
-        self->reading_.reset();
-        self->changed_();
+        self->m_reading.reset();
+        self->m_changed();
     }
 
     void hold(ICalComponent* component) {
         auto* event = native(component);
-        if (event == nullptr) return skipped_(NO_TEXT);
+        if (event == nullptr) return m_skipped(NO_TEXT);
         const char* uid = icalcomponent_get_uid(event);
         const Text rid(e_cal_util_component_get_recurid_as_string(component));
         Key key{uid != nullptr ? uid : "", rid ? rid.get() : ""};
         const auto text = text_of(event);
-        if (!text) return skipped_(NO_TEXT);
-        if (!held_.contains(key) && held_.size() >= MAX_HELD_EVENTS) return skipped_(TOO_MANY_HELD);
-        held_[std::move(key)] = text.get();
+        if (!text) return m_skipped(NO_TEXT);
+        if (!m_held.contains(key) && m_held.size() >= MAX_HELD_EVENTS)
+            return m_skipped(TOO_MANY_HELD);
+        m_held[std::move(key)] = text.get();
         icalcomponent_foreach_tzid(event, on_tzid, this);
     }
 
     static void on_tzid(icalparameter* parameter, void* data) {
         auto* self = static_cast<Calendar*>(data);
         const char* tzid = icalparameter_get_tzid(parameter);
-        if (tzid == nullptr || *tzid == '\0' || self->zones_.contains(tzid)) return;
-        if (self->zones_.size() >= MAX_ZONES) return self->skipped_(TOO_MANY_ZONES);
+        if (tzid == nullptr || *tzid == '\0' || self->m_zones.contains(tzid)) return;
+        if (self->m_zones.size() >= MAX_ZONES) return self->m_skipped(TOO_MANY_ZONES);
         // Empty until the service answers, and if it has no such zone.
-        self->zones_[tzid] = std::string();
-        e_cal_client_get_timezone(self->client_.get(), tzid, self->cancellable_.get(), on_zone,
+        self->m_zones[tzid] = std::string();
+        e_cal_client_get_timezone(self->m_client.get(), tzid, self->m_cancellable.get(), on_zone,
                                   new std::pair<Weak, std::string>(self->weak_from_this(), tzid));
     }
 
@@ -235,11 +236,11 @@ private:
         const auto self = asked->first.lock();
         if (!self || !ok || zone == nullptr || native(zone) == nullptr) return;
         const auto text = text_of(icaltimezone_get_component(native(zone)));
-        auto held = self->zones_.find(asked->second);
-        if (!text || held == self->zones_.end()) return;
+        auto held = self->m_zones.find(asked->second);
+        if (!text || held == self->m_zones.end()) return;
         held->second = text.get();
-        self->reading_.reset();
-        self->changed_();
+        self->m_reading.reset();
+        self->m_changed();
     }
 
     static void on_removed(ECalClientView*, const GSList* ids, gpointer data) {
@@ -250,61 +251,61 @@ private:
             const char* rid = e_cal_component_id_get_rid(id);
             if (uid == nullptr) continue;
             if (rid != nullptr && *rid != '\0') {
-                self->held_.erase({uid, rid});
+                self->m_held.erase({uid, rid});
                 continue;
             }
             // The whole event, its moved instances with it.
-            for (auto it = self->held_.lower_bound({uid, ""});
-                 it != self->held_.end() && it->first.first == uid;)
-                it = self->held_.erase(it);
+            for (auto it = self->m_held.lower_bound({uid, ""});
+                 it != self->m_held.end() && it->first.first == uid;)
+                it = self->m_held.erase(it);
         }
-        self->reading_.reset();
-        self->changed_();
+        self->m_reading.reset();
+        self->m_changed();
     }
 
     static void on_complete(ECalClientView*, const GError*, gpointer data) {
-        static_cast<Calendar*>(data)->changed_();
+        static_cast<Calendar*>(data)->m_changed();
     }
 
     static void on_backend_died(EClient*, gpointer data) {
         auto* self = static_cast<Calendar*>(data);
         self->drop_view();
-        g_signal_handlers_disconnect_by_data(self->client_.get(), self);
-        self->client_.reset();
-        self->held_.clear();
-        self->zones_.clear();
-        self->reading_.reset();
-        self->changed_();
+        g_signal_handlers_disconnect_by_data(self->m_client.get(), self);
+        self->m_client.reset();
+        self->m_held.clear();
+        self->m_zones.clear();
+        self->m_reading.reset();
+        self->m_changed();
         self->reopen_later();
     }
 
     void reopen_later() {
-        if (reopen_ != 0) return;
-        reopen_ = g_timeout_add_seconds(reopen_delay_, on_reopen, this);
-        reopen_delay_ = std::min(reopen_delay_ * 2, REOPEN_LAST_SECONDS);
+        if (m_reopen != 0) return;
+        m_reopen = g_timeout_add_seconds(m_reopen_delay, on_reopen, this);
+        m_reopen_delay = std::min(m_reopen_delay * 2, REOPEN_LAST_SECONDS);
     }
 
     static gboolean on_reopen(gpointer data) {
         auto* self = static_cast<Calendar*>(data);
-        self->reopen_ = 0;
+        self->m_reopen = 0;
         self->open();
         return G_SOURCE_REMOVE;
     }
 
-    GObjectPtr<ESource> source_;
-    GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
-    GObjectPtr<ECalClient> client_;
-    GObjectPtr<ECalClientView> view_;
-    core::CalendarSpan span_;
-    std::function<void()> changed_;
-    SkipNotice skipped_;
-    std::map<Key, std::string> held_;
+    GObjectPtr<ESource> m_source;
+    GObjectPtr<GCancellable> m_cancellable{g_cancellable_new()};
+    GObjectPtr<ECalClient> m_client;
+    GObjectPtr<ECalClientView> m_view;
+    core::CalendarSpan m_span;
+    std::function<void()> m_changed;
+    SkipNotice m_skipped;
+    std::map<Key, std::string> m_held;
     // Each TZID the events name, and its VTIMEZONE text once the service sent it.
-    std::map<std::string, std::string> zones_;
-    std::optional<core::CalendarReading> reading_;
-    unsigned views_asked_ = 0;
-    guint reopen_ = 0;
-    guint reopen_delay_ = REOPEN_FIRST_SECONDS;
+    std::map<std::string, std::string> m_zones;
+    std::optional<core::CalendarReading> m_reading;
+    unsigned m_views_asked = 0;
+    guint m_reopen = 0;
+    guint m_reopen_delay = REOPEN_FIRST_SECONDS;
 };
 
 }  // namespace

@@ -35,8 +35,8 @@ struct Registry : std::enable_shared_from_this<Registry> {
     std::set<std::string_view> told;
     guint settle = 0;
 
-    Registry(core::CalendarSpan span_, EventsReport report_)
-        : span(span_), report(std::move(report_)) {}
+    Registry(core::CalendarSpan span, EventsReport report)
+        : span(span), report(std::move(report)) {}
 
     ~Registry() {
         g_cancellable_cancel(cancellable.get());
@@ -134,40 +134,40 @@ struct Registry : std::enable_shared_from_this<Registry> {
 class EdsReader final : public CalendarReader {
 public:
     EdsReader(core::CalendarSpan span, EventsReport report)
-        : span_(span), report_(std::move(report)) {
+        : m_span(span), m_report(std::move(report)) {
         // Only watched, never started: the service is bus-activated.
-        watch_ = g_bus_watch_name(G_BUS_TYPE_SESSION, REGISTRY_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                  on_appeared, on_vanished, this, nullptr);
+        m_watch = g_bus_watch_name(G_BUS_TYPE_SESSION, REGISTRY_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                   on_appeared, on_vanished, this, nullptr);
     }
 
-    ~EdsReader() override { g_bus_unwatch_name(watch_); }
+    ~EdsReader() override { g_bus_unwatch_name(m_watch); }
 
     void read_span(core::CalendarSpan span) override {
-        span_ = span;
-        if (registry_) registry_->read_span(span);
+        m_span = span;
+        if (m_registry) m_registry->read_span(span);
     }
 
-    bool active() const override { return registry_ && registry_->registry; }
+    bool active() const override { return m_registry && m_registry->registry; }
 
 private:
     static void on_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
         auto* self = static_cast<EdsReader*>(data);
-        if (self->registry_) return;
-        self->registry_ = std::make_shared<Registry>(self->span_, self->report_);
-        self->registry_->start();
+        if (self->m_registry) return;
+        self->m_registry = std::make_shared<Registry>(self->m_span, self->m_report);
+        self->m_registry->start();
     }
 
     static void on_vanished(GDBusConnection*, const gchar*, gpointer data) {
         auto* self = static_cast<EdsReader*>(data);
-        if (!self->registry_) return;
-        self->registry_.reset();
-        self->report_({});
+        if (!self->m_registry) return;
+        self->m_registry.reset();
+        self->m_report({});
     }
 
-    core::CalendarSpan span_;
-    EventsReport report_;
-    std::shared_ptr<Registry> registry_;
-    guint watch_ = 0;
+    core::CalendarSpan m_span;
+    EventsReport m_report;
+    std::shared_ptr<Registry> m_registry;
+    guint m_watch = 0;
 };
 
 }  // namespace
