@@ -7,7 +7,7 @@ namespace pemi::core {
 
 namespace {
 
-// What each service's public documentation says; the README lists the same.
+// What each service's public documentation says; docs/wearables.md lists the same.
 constexpr std::array<WearableService, 3> WEARABLE_SERVICES = {{
     {Wearable::oura, "oura", "Oura", "https://cloud.ouraring.com/oauth/authorize",
      "https://api.ouraring.com/oauth/token", "daily heartrate personal",
