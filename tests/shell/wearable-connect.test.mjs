@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { LOOPBACK_BINARY, XSession, waitFor } from './lib/xsession.mjs';
 import { runDoor } from './lib/door.mjs';
 import { prepareWearables, filesHolding } from './lib/wearables.mjs';
-import { OURA_REDIRECT } from './lib/wearable-standin.mjs';
+import { OURA_REDIRECT } from './lib/oura-standin.mjs';
 
 const NO_SECRET_SERVICE = 'no Secret Service (such as GNOME Keyring or KWallet) is running on this session; Pemi keeps sign-ins only there';
 const DOOR_LIMIT_MS = 60000;

@@ -14,7 +14,7 @@ import { promisify } from 'node:util';
 import { LOOPBACK_BINARY, XSession, sleep, waitFor } from './lib/xsession.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
-import { whoopRecovery } from './lib/wearable-standin.mjs';
+import { whoopRecovery } from './lib/whoop-standin.mjs';
 import { filesHolding, prepareWearables } from './lib/wearables.mjs';
 import { closePet, openPet, recordSaid } from './lib/pet.mjs';
 import { synthLine } from '../../web/src/lib/lines.js';

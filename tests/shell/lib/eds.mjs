@@ -3,11 +3,11 @@
 // and XDG folders of their own, and one local calendar the test fills.
 
 import { execFile } from 'node:child_process';
-import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { waitFor } from './xsession.mjs';
+import { privateHome } from './private-home.mjs';
 
 const LIBEXEC = '/usr/libexec';
 export const REGISTRY_NAME = 'org.gnome.evolution.dataserver.Sources5';
@@ -32,17 +32,10 @@ Selected=true
 // Starts both services on `xsession`'s bus and waits for their names.
 // → { env, registry (its process), addEvent(vevent), setEnabled(on), close() }
 export async function startEds(xsession) {
-  const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-eds-'));
-  const env = {
-    HOME: path.join(root, 'home'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-    // No dconf: it is bus-activated, and this bus starts nothing.
-    GSETTINGS_BACKEND: 'memory',
-  };
+  const own = await privateHome('pemi-eds-', { home: true });
+  // No dconf: it is bus-activated, and this bus starts nothing.
+  const env = { ...own.env, GSETTINGS_BACKEND: 'memory' };
   const sources = path.join(env.XDG_CONFIG_HOME, 'evolution', 'sources');
-  await mkdir(env.HOME, { recursive: true });
   await mkdir(sources, { recursive: true });
   await writeFile(path.join(sources, `${CALENDAR_UID}.source`), CALENDAR_SOURCE);
   const registry = xsession.spawn(path.join(LIBEXEC, 'evolution-source-registry'), [], { env });
@@ -65,7 +58,7 @@ export async function startEds(xsession) {
   // Switches the test calendar on or off, as the desktop's settings do.
   const setEnabled = (on) => act(on ? 'enable' : 'disable');
   // The processes end with the session; their folders here.
-  const close = () => rm(root, { recursive: true, force: true, maxRetries: 5 });
+  const close = own.remove;
   return { env, registry, addEvent, setEnabled, close };
 }
 

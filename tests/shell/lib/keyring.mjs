@@ -5,11 +5,10 @@
 
 import { execFile } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, mkdir, rm } from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sleep, waitFor } from './xsession.mjs';
+import { privateHome } from './private-home.mjs';
 
 export const SECRET_SERVICE_NAME = 'org.freedesktop.secrets';
 // Debian's Python, which has the GObject bindings (one earlier on the PATH may not).
@@ -21,17 +20,9 @@ const PASSWORD = 'pemi-test-keyring-7f3a';
 // Starts the daemon on `xsession`'s bus and waits for its name.
 // → { root (its folders), daemon (its process), items(), close() }
 export async function startKeyring(xsession) {
-  const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-keyring-'));
-  const env = {
-    HOME: path.join(root, 'home'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-    XDG_RUNTIME_DIR: path.join(root, 'run'),
-    GSETTINGS_BACKEND: 'memory',
-  };
-  await mkdir(env.HOME, { recursive: true });
-  await mkdir(env.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  const own = await privateHome('pemi-keyring-', { home: true, runtime: true });
+  const { root } = own;
+  const env = { ...own.env, GSETTINGS_BACKEND: 'memory' };
   const daemon = xsession.spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
     env,
     stdio: ['pipe', 'ignore', 'ignore'],
@@ -56,7 +47,7 @@ export async function startKeyring(xsession) {
       daemon.kill('SIGTERM');
       await Promise.race([once(daemon, 'exit'), sleep(3000)]);
     }
-    await rm(root, { recursive: true, force: true, maxRetries: 5 });
+    await own.remove();
   };
   return { root, daemon, items, close };
 }

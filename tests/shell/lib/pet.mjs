@@ -1,22 +1,14 @@
 // The pet driven through WebDriver in a private X session with its own
 // storage directories, so runs never share or keep state.
 
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
 import { XSession, PET_BINARY, waitFor } from './xsession.mjs';
 import { PetSession } from './webdriver.mjs';
 import { childrenOf, anyRunning } from './processes.mjs';
 
-export async function storageHome() {
-  const home = await mkdtemp(path.join(os.tmpdir(), 'pemi-shell-'));
-  return {
-    env: {
-      XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'), XDG_CONFIG_HOME: path.join(home, 'config'), XDG_STATE_HOME: path.join(home, 'state'),
-    },
-    remove: () => rm(home, { recursive: true, force: true, maxRetries: 5 }),
-  };
-}
+import { privateHome } from './private-home.mjs';
+
+// → { root, env (the XDG homes), remove() }
+export const storageHome = () => privateHome('pemi-shell-');
 
 // Starts the binary under WebDriver and waits until its page has loaded.
 export async function openPet(xsession, { binary = PET_BINARY, env = {}, args = [], errors = null } = {}) {

@@ -7,10 +7,10 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import os from 'node:os';
+import { readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { LOOPBACK_BINARY } from './xsession.mjs';
+import { privateHome } from './private-home.mjs';
 import { runDoor } from './door.mjs';
 import { startKeyring } from './keyring.mjs';
 import { startWearableStandIn } from './wearable-standin.mjs';
@@ -23,23 +23,17 @@ const DOOR_LIMIT_MS = 60000;
 // → { root, env (for connect and the pet), connections (the file's path),
 //     standIn, browser, keyring, connect(name), run(args, lines), close() }
 export async function prepareWearables(xsession, { keyring = true, browser = 'follow', home = null } = {}) {
-  const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-wearable-'));
-  const parts = { root };
+  const own = await privateHome('pemi-wearable-', { home: true });
+  const parts = { root: own.root };
   try {
-    const folders = home?.env ?? {
-      XDG_CONFIG_HOME: path.join(root, 'config'),
-      XDG_DATA_HOME: path.join(root, 'data'),
-      XDG_CACHE_HOME: path.join(root, 'cache'),
-    };
-    const homeDir = path.join(root, 'home');
-    await mkdir(homeDir, { recursive: true });
+    const folders = home?.env ?? own.env;
     parts.connections = path.join(folders.XDG_CONFIG_HOME, 'pemi-pet', 'connections.json');
     parts.standIn = await startWearableStandIn();
     parts.browser = await makeBrowserStandIn({ mode: browser });
     if (keyring) parts.keyring = await startKeyring(xsession);
     parts.env = {
       ...folders,
-      HOME: homeDir,
+      HOME: own.env.HOME,
       PATH: `${parts.browser.dir}:${process.env.PATH}`,
       PEMI_TEST_WEARABLE_ORIGIN: parts.standIn.origin,
     };

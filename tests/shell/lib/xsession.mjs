@@ -12,6 +12,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
+import { privateHome } from './private-home.mjs';
 
 const execFileP = promisify(execFile);
 
@@ -250,12 +251,9 @@ export class XSession {
   // XDG data and cache homes of their own, so an app's storage never touches
   // the user's; removed in close().
   async privateHomes() {
-    const root = await mkdtemp(path.join(os.tmpdir(), 'pemi-home-'));
+    const { root, env } = await privateHome('pemi-home-');
     this.#homes.push(root);
-    return {
-      XDG_DATA_HOME: path.join(root, 'data'), XDG_CACHE_HOME: path.join(root, 'cache'), XDG_CONFIG_HOME: path.join(root, 'config'),
-      XDG_STATE_HOME: path.join(root, 'state'),
-    };
+    return env;
   }
 
   async run(command, args) {
