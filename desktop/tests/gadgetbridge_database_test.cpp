@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,18 +36,12 @@ std::int64_t december(int day, int hour, int minute = 0) {
 
 const std::int64_t NOW = december(18, 9);
 
-// The tables as Gadgetbridge creates them.
-constexpr const char* GARMIN_TABLES = R"(
-    CREATE TABLE GARMIN_HRV_SUMMARY_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,
-        USER_ID INTEGER NOT NULL, WEEKLY_AVERAGE INTEGER, LAST_NIGHT_AVERAGE INTEGER,
-        LAST_NIGHT5_MIN_HIGH INTEGER, BASELINE_LOW_UPPER INTEGER, BASELINE_BALANCED_LOWER INTEGER,
-        BASELINE_BALANCED_UPPER INTEGER, STATUS_NUM INTEGER, PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-    CREATE TABLE GARMIN_HEART_RATE_RESTING_SAMPLE (TIMESTAMP INTEGER NOT NULL,
-        DEVICE_ID INTEGER NOT NULL, USER_ID INTEGER NOT NULL, HEART_RATE INTEGER NOT NULL,
-        PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-    CREATE TABLE GARMIN_SLEEP_STAGE_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,
-        USER_ID INTEGER NOT NULL, STAGE INTEGER NOT NULL, PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-)";
+// Garmin's tables as Gadgetbridge creates them, shared with the shell tests' exports.
+std::string read_garmin_tables() {
+    std::ifstream file(PEMI_REPO_ROOT "/tests/fixtures/gadgetbridge-garmin.sql");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+const std::string GARMIN_TABLES = read_garmin_tables();
 
 constexpr const char* XIAOMI_HUAMI_TABLES = R"(
     CREATE TABLE XIAOMI_SLEEP_STAGE_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,
@@ -72,6 +67,8 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_path = (m_folder / "Gadgetbridge").string();
+        ASSERT_NE(GARMIN_TABLES.find("GARMIN_SLEEP_STAGE_SAMPLE"), std::string::npos)
+            << "the Garmin tables' fixture was not read";
     }
     void TearDown() override { fs::remove_all(m_folder); }
 

@@ -1,10 +1,14 @@
 // A small Gadgetbridge export, its Garmin tables laid out as Gadgetbridge's
-// DAO generator makes them, written with Debian's Python and its sqlite3
-// module (the one earlier on the PATH may lack it).
+// DAO generator makes them (the fixture the unit tests read too), written
+// with Debian's Python and its sqlite3 module (the one earlier on the PATH
+// may lack it).
 
 import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 
 const PYTHON = '/usr/bin/python3';
+
+const GARMIN_TABLES = readFileSync(new URL('../../fixtures/gadgetbridge-garmin.sql', import.meta.url), 'utf8');
 
 const MINUTE = 60 * 1000;
 
@@ -17,17 +21,7 @@ temporary = request["file"] + ".pemi-tmp"
 if os.path.exists(temporary):
     os.remove(temporary)
 database = sqlite3.connect(temporary)
-database.executescript("""
-CREATE TABLE GARMIN_HRV_SUMMARY_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,
-    USER_ID INTEGER NOT NULL, WEEKLY_AVERAGE INTEGER, LAST_NIGHT_AVERAGE INTEGER,
-    LAST_NIGHT5_MIN_HIGH INTEGER, BASELINE_LOW_UPPER INTEGER, BASELINE_BALANCED_LOWER INTEGER,
-    BASELINE_BALANCED_UPPER INTEGER, STATUS_NUM INTEGER, PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-CREATE TABLE GARMIN_HEART_RATE_RESTING_SAMPLE (TIMESTAMP INTEGER NOT NULL,
-    DEVICE_ID INTEGER NOT NULL, USER_ID INTEGER NOT NULL, HEART_RATE INTEGER NOT NULL,
-    PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-CREATE TABLE GARMIN_SLEEP_STAGE_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,
-    USER_ID INTEGER NOT NULL, STAGE INTEGER NOT NULL, PRIMARY KEY (TIMESTAMP, DEVICE_ID));
-""")
+database.executescript(request["tables"])
 scale = request["scale"]
 database.executemany(
     "INSERT INTO GARMIN_HRV_SUMMARY_SAMPLE (TIMESTAMP, DEVICE_ID, USER_ID, LAST_NIGHT_AVERAGE) VALUES (?, 1, 1, ?)",
@@ -64,7 +58,7 @@ export function nightOfSleep(wakeAt, hours) {
 // `{ seconds: true }`.
 export function writeGadgetbridgeDb(file, { hrv = [], rhr = [], stages = [] } = {}, { seconds = false } = {}) {
   const times = (samples) => samples.map((sample) => ({ ...sample, at: milliseconds(sample.at) }));
-  const request = { file, scale: seconds ? 1000 : 1, hrv: times(hrv), rhr: times(rhr), stages: times(stages) };
+  const request = { file, tables: GARMIN_TABLES, scale: seconds ? 1000 : 1, hrv: times(hrv), rhr: times(rhr), stages: times(stages) };
   return new Promise((resolve, reject) => {
     const child = execFile(PYTHON, ['-c', WRITER], { timeout: 30000 }, (error, _stdout, stderr) => {
       if (error) reject(new Error(`writing the Gadgetbridge database failed: ${stderr || error.message}`));
