@@ -6,7 +6,8 @@ import { LOOPBACK_BINARY } from './lib/xsession.mjs';
 import { waitFor } from './lib/pet.mjs';
 import { startPet } from './lib/pet-on-desktop.mjs';
 import { runDoor } from './lib/door.mjs';
-import { startEds, icalUtc, icalDate, REGISTRY_NAME } from './lib/eds.mjs';
+import { startEds, REGISTRY_NAME } from './lib/eds.mjs';
+import { icalDate, icalUtc, vevent } from './lib/icalendar.mjs';
 
 // The desktop's own calendars, as GNOME Calendar keeps them: Evolution Data
 // Server on the test's bus, started only after the pet, as a session's
@@ -30,8 +31,6 @@ function wallTime(ms, zone) {
   }).formatToParts(new Date(ms)).map(({ type, value }) => [type, value]));
   return `${parts.year}${parts.month}${parts.day}T${parts.hour}${parts.minute}00`;
 }
-
-const vevent = (lines) => ['BEGIN:VEVENT', ...lines, 'END:VEVENT', ''].join('\r\n');
 
 // Every file under `dir`, read whole.
 async function filesUnder(dir) {

@@ -11,14 +11,13 @@ import { XSession, PET_BINARY, waitFor } from './lib/xsession.mjs';
 import { storageHome } from './lib/pet.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
+import { icalUtc, vcalendar } from './lib/icalendar.mjs';
 
 const MARKER = 'Marker-Title-c41d';
 const HOUR = 3600000;
 const door = (xsession, args) => runDoor(xsession, args, { binary: PET_BINARY });
 
-const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
-const ics = (uid, title, startMs) =>
-  `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:${uid}\r\nSUMMARY:${MARKER} ${title}\r\nDTSTART:${utc(startMs)}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
+const ics = (uid, title, startMs) => vcalendar([`UID:${uid}`, `SUMMARY:${MARKER} ${title}`, `DTSTART:${icalUtc(startMs)}`]);
 
 // "2026-12-18T09:30:00+01:00", as look gives a start: local time, whole seconds.
 function localIso(ms) {
@@ -61,7 +60,7 @@ test('a followed folder and file are read again as they change, the choice outli
     const later = soon(3);
     const sooner = soon(1);
     await writeFile(path.join(vdir, 'later.ics'), ics('later', 'later', later));
-    await writeFile(path.join(vdir, 'broken.ics'), 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:b\r\nSUMMARY:' + MARKER + '\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n');
+    await writeFile(path.join(vdir, 'broken.ics'), vcalendar(['UID:b', `SUMMARY:${MARKER}`], { version: false }));
     await startPet();
     assert.deepEqual([(await look()).calendars, (await look()).nextEventStart], [[], null]);
 

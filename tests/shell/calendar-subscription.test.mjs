@@ -11,6 +11,7 @@ import { LOOPBACK_BINARY, waitFor } from './lib/xsession.mjs';
 import { XSession, storageHome } from './lib/pet.mjs';
 import { runDoor } from './lib/door.mjs';
 import { linesOf } from './lib/child-lines.mjs';
+import { icalUtc, vcalendar } from './lib/icalendar.mjs';
 
 const MINUTE_SECONDS = 1;
 const REFRESH_MS = 15 * MINUTE_SECONDS * 1000;
@@ -22,10 +23,8 @@ const MARKER = 'Marker-Title-51c9';
 const TOKEN = 'private-token-2d7e';
 const HOUR = 3600000;
 
-const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
 const calendar = (start) =>
-  `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:${start}\r\nSUMMARY:${MARKER}\r\n` +
-  `DTSTART:${utc(start)}\r\nDTEND:${utc(start + HOUR / 2)}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
+  vcalendar([`UID:${start}`, `SUMMARY:${MARKER}`, `DTSTART:${icalUtc(start)}`, `DTEND:${icalUtc(start + HOUR / 2)}`]);
 
 // The stand-in: one .ics with an ETag, answered 304 to a request that carries
 // it, or 500 while `failing`. Each request is recorded with what it carried

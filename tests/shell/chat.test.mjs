@@ -8,14 +8,13 @@ import { waitFor } from './lib/pet.mjs';
 import { startPet } from './lib/pet-on-desktop.mjs';
 import { startLoopbackBriefService } from './lib/door.mjs';
 import { restingGeometry } from './lib/pet-window.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 import { CHAT_REPLY } from '../fixtures/chat-service.mjs';
 import { LOCAL_REPLY, MODEL_SERVER_PORT, startModelServer } from '../fixtures/model-server.mjs';
 
 const PET_SIZE = { width: 360, height: 420 };
 const CHAT_SIZE = { width: 380, height: 560 };
 const MODEL = 'llama3.2:1b';
-// A few watcher periods, for the click-through region to follow the page.
-const SETTLE_MS = 400;
 const AUTO_HIDE_MS = 60000;
 
 describe('the chat in the real shell', () => {

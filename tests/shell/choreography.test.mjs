@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { storageHome, waitFor } from './lib/pet.mjs';
 import { sleep } from './lib/xsession.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
 import {
   restingGeometry, arrivedAt, centreOf, dragOrb, line, gently, SCREEN, INSET,
@@ -86,7 +87,7 @@ test('a slow drag, a pixel at a time, moves the window all the way and, let go n
     assert.deepEqual([held.x - from.x, held.y - from.y], [200, 0], 'the window followed the whole way');
     // Let go 100 px from the right edge: it tucks into it.
     const rest = await restingGeometry(xsession, id);
-    await sleep(500);
+    await sleep(SETTLE_MS);
     const after = await bubble();
     assert.ok(Math.abs(centreOf(rest).x - (SCREEN.width - INSET)) <= 1, `tucked: ${JSON.stringify(rest)}`);
     assert.deepEqual(after, before, 'no poke and no bubble');
@@ -99,7 +100,7 @@ test('a double-click pins: drags leave the window still, a tap still pokes, and 
       const g = await restingGeometry(xsession, id);
       const c = centreOf(g);
       await xsession.pointerTo(c.x, c.y);
-      await sleep(300);
+      await sleep(SETTLE_MS); // the watcher makes the orb catch the double-click
       await xsession.xdotool('click', '--repeat', '2', '--delay', '80', '1');
       await waitFor('the pin', async () => (await look(pet)).frozen === true);
       const said = await pet.execute('return window.__said;');

@@ -5,15 +5,14 @@ import path from 'node:path';
 import { REPO_DIR, TAMPERED_BINARY, sleep, waitFor } from './lib/xsession.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
 import { restingGeometry } from './lib/pet-window.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
+import { windowBelow } from './lib/window-below.mjs';
 
 // Once it boots the page may move and resize the window itself. The build
 // whose first page script fails its hash runs no page code, so it shows where
 // the shell alone puts the window.
 const SHELL_ONLY_BINARY = TAMPERED_BINARY;
 const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
-// Several watcher periods: long enough for the watcher to have looked at a
-// pointer that has just arrived.
-const SETTLE_MS = 400;
 
 // The 360 × 420 logical window on a plain screen and on one at scale 2, and
 // where the shell puts it there (X pixels, margin 24 × scale).
@@ -49,31 +48,9 @@ test('clicks pass through the window except over the orb, or everywhere while in
   for (const screen of SCREENS) await t.test(screen.note, () => clickThrough(screen));
 });
 
-// A window underneath the pet that reports every button press it gets. On a
-// busy machine its first start now and then never shows; a second one does.
-async function windowBelow(xsession, screen) {
-  for (let attempt = 1; ; attempt++) {
-    const below = xsession.spawn('xev', ['-geometry', `${screen.width}x${screen.height}+0+0`, '-event', 'button', '-name', 'below'], {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
-    const id = await waitFor('the window below', async () => {
-      if (below.exitCode !== null) return 'exited';
-      return (await xsession.windowsNamed('below'))[0];
-    }, { limitMs: 10000 }).catch(() => null);
-    if (id && id !== 'exited') return { below, id };
-    below.kill();
-    if (attempt === 2) throw new Error(`the window below did not show (xev ${below.exitCode === null ? 'running' : `exited ${below.exitCode}`})`);
-  }
-}
-
 async function clickThrough({ screen, env }) {
   await withPet({ screen, env, prepare: (xsession) => windowBelow(xsession, screen) }, async ({ xsession, pet, id, prepared }) => {
-    const { below, id: belowId } = prepared;
-    let belowText = '';
-    below.stdout.setEncoding('utf8');
-    below.stdout.on('data', (chunk) => {
-      belowText += chunk;
-    });
+    const { id: belowId, presses } = prepared;
     await pet.execute(`
       window.__presses = 0;
       window.addEventListener('pointerdown', () => { window.__presses += 1; }, true);
@@ -81,7 +58,7 @@ async function clickThrough({ screen, env }) {
     await restingGeometry(xsession, id, { quietMs: 300 });
 
     const counts = async () => ({
-      below: (belowText.match(/ButtonPress event/g) ?? []).length,
+      below: presses(),
       page: await pet.execute('return window.__presses;'),
     });
     const setInteractive = async (on) => {

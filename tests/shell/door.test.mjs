@@ -6,9 +6,10 @@ import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, sleep, artifactPath } from './lib/xsession.mjs';
-import { XSession, storageHome, waitFor } from './lib/pet.mjs';
+import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, artifactPath } from './lib/xsession.mjs';
+import { XSession, bubbleAtRest, storageHome, waitFor } from './lib/pet.mjs';
 import { startPet, withPet } from './lib/pet-on-desktop.mjs';
+import { icalDate, icalUtc, vcalendar } from './lib/icalendar.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
 import { dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
@@ -100,19 +101,17 @@ describe('the command door of a running pet', () => {
 
   test('calendar --ics follows a vdir folder: the next event in the page is the soonest instance, an all-day one marked, no title from the door', async () => {
     const MARKER = 'Marker-Title-7f3a';
-    const utc = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
-    const ics = (lines) => `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n${lines.join('\r\n')}\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
     const hour = 3600000;
     const daily = Math.floor((Date.now() + hour) / 1000) * 1000;
     const tomorrow = new Date();
     tomorrow.setDate(tomorrow.getDate() + 1);
-    const day = `${tomorrow.getFullYear()}${String(tomorrow.getMonth() + 1).padStart(2, '0')}${String(tomorrow.getDate()).padStart(2, '0')}`;
+    const day = icalDate(tomorrow);
     const vdir = path.join(files, 'vdir');
     await promisify(execFile)('mkdir', ['-p', vdir]);
-    await writeFile(path.join(vdir, 'once.ics'), ics(['UID:once', `SUMMARY:${MARKER} once`, `DTSTART:${utc(Date.now() + 2 * hour)}`]));
-    await writeFile(path.join(vdir, 'daily.ics'), ics(['UID:daily', `SUMMARY:${MARKER} daily`, `DTSTART:${utc(daily - 365 * 24 * hour)}`, 'RRULE:FREQ=DAILY']));
-    await writeFile(path.join(vdir, 'day.ics'), ics(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${day}`]));
-    await writeFile(path.join(vdir, 'broken.ics'), ics(['UID:broken', `SUMMARY:${MARKER} broken`]));
+    await writeFile(path.join(vdir, 'once.ics'), vcalendar(['UID:once', `SUMMARY:${MARKER} once`, `DTSTART:${icalUtc(Date.now() + 2 * hour)}`]));
+    await writeFile(path.join(vdir, 'daily.ics'), vcalendar(['UID:daily', `SUMMARY:${MARKER} daily`, `DTSTART:${icalUtc(daily - 365 * 24 * hour)}`, 'RRULE:FREQ=DAILY']));
+    await writeFile(path.join(vdir, 'day.ics'), vcalendar(['UID:day', `SUMMARY:${MARKER} all day`, `DTSTART;VALUE=DATE:${day}`]));
+    await writeFile(path.join(vdir, 'broken.ics'), vcalendar(['UID:broken', `SUMMARY:${MARKER} broken`]));
 
     const followed = await runDoor(xsession, ['calendar', '--ics', vdir]);
     const held = await waitFor('the events to reach the page', () => session.execute(`const S = window.__PEMI_DEBUG__.S;
@@ -305,7 +304,7 @@ test('a long line said while tucked on a small screen wraps inside it, 8 px from
     const answer = await runDoor(xsession, ['say', text], { binary: PET_BINARY });
     assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
     await waitFor('the line placed and faded in', shown);
-    await sleep(400); // the entrance's scale and the compositor's next paint
+    await waitFor("the entrance's scale", () => bubbleAtRest(pet));
     const b = await pet.execute(`
       const el = document.getElementById('bubble');
       const txt = el.querySelector('.txt');

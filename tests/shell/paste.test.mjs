@@ -244,8 +244,7 @@ test('quit during a paste whose clipboard owner never answers ends the pet with 
       const centre = centreOf(await restingGeometry(xsession, id));
       await xsession.clickAt(Math.round(centre.x), Math.round(centre.y), 300);
       await xsession.xdotool('key', 'ctrl+v');
-      await sleep(1500);
-      return offered.said.includes('asked image/png');
+      return waitFor('the ask for the image', () => offered.said.includes('asked image/png'), { limitMs: 1500 }).catch(() => false);
     }, { limitMs: 30000, everyMs: 0 });
 
     assert.deepEqual(await door(['quit']), { code: 0, stdout: '', stderr: '' });

@@ -2,12 +2,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
+import { REPO_DIR, waitFor } from './lib/xsession.mjs';
+import { bubbleAtRest } from './lib/pet.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 
 const ARTIFACTS_DIR = path.join(REPO_DIR, 'tests', 'artifacts');
-// Several watcher periods, so the orb-only click region is in place under the pointer.
-const SETTLE_MS = 400;
 // The brief service is out of reach here, so a poke speaks a playful line.
 const POKE = ['Hey, that tickles.', 'Boop. Still here.', 'Careful, I\'m soft.', 'Poke all you want, I\'m not leaving.'];
 
@@ -30,7 +30,7 @@ test('a click on the orb pokes and speaks a line inside the window; a short line
       const s = await bubbleState(pet);
       return s.shown && s.text !== '' && s;
     });
-    await sleep(500); // the bubble's entrance transition
+    await waitFor("the bubble's entrance", () => bubbleAtRest(pet));
     await mkdir(ARTIFACTS_DIR, { recursive: true });
     await xsession.screenshot(path.join(ARTIFACTS_DIR, 'shell-poke.png'));
 
@@ -44,7 +44,7 @@ test('a click on the orb pokes and speaks a line inside the window; a short line
       const s = await bubbleState(pet);
       return s.shown && s.text === 'Boop.';
     });
-    await sleep(500);
+    await waitFor("the short line's entrance", () => bubbleAtRest(pet));
     const placed = await bubbleState(pet);
     assert.ok(placed.bottom < placed.h / 2 - 60, `a short line above the orb: ${JSON.stringify(placed)}`);
     // Tucked into the corner, the window's right part lies off the screen: the bubble keeps to what shows.

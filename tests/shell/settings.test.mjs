@@ -4,13 +4,12 @@ import { artifactPath, sleep } from './lib/xsession.mjs';
 import { waitFor } from './lib/pet.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
 import { restingGeometry, centreOf, dragOrb, line, gently, parkPointer } from './lib/pet-window.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 
 // The settings card in the real shell, used as a user would: the mouse on the
 // gear and the controls, the keyboard for "s" and Escape, and the screen's
 // pixels to see what the choices did to the orb.
 
-// Several watcher periods: the click-through follows the page within 60 ms.
-const SETTLE_MS = 400;
 const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 
 const cardOpen = (pet) => pet.execute("return !document.getElementById('pset').classList.contains('closed');");

@@ -6,12 +6,11 @@ import { XSession, openPet, closePet, storageHome, waitFor } from './lib/pet.mjs
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { petWindowId, restingGeometry, centreOf } from './lib/pet-window.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
+import { windowBelow } from './lib/window-below.mjs';
 
 // A dead page's pet must be whole again this soon after its web process died.
 const BACK_WITHIN_MS = 10000;
-// Several watcher periods: the click-through under a pointer that has just
-// arrived is in place by then.
-const SETTLE_MS = 400;
 const CHAT_SIZE = { width: 380, height: 560 };
 const HISTORY_KEY = 'talvek:pet:teachchat';
 
@@ -24,24 +23,6 @@ async function killPage(petPid) {
   });
   for (const pid of pids) process.kill(pid, 'SIGKILL');
   return { pids, at: Date.now() };
-}
-
-// A window underneath the whole screen that reports every button press it gets.
-async function windowBelow(xsession) {
-  const { width, height } = xsession.size;
-  for (let attempt = 1; ; attempt++) {
-    const below = xsession.spawn('xev', ['-geometry', `${width}x${height}+0+0`, '-event', 'button', '-name', 'below'], {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    });
-    let text = '';
-    below.stdout.setEncoding('utf8').on('data', (chunk) => (text += chunk));
-    const id = await waitFor('the window below', async () => below.exitCode === null && (await xsession.windowsNamed('below'))[0], {
-      limitMs: 10000,
-    }).catch(() => null);
-    if (id) return { presses: () => (text.match(/ButtonPress event/g) ?? []).length };
-    below.kill();
-    if (attempt === 2) throw new Error('the window below did not show');
-  }
 }
 
 // Clicks where the pointer rests until the window below gets a press; the pet

@@ -11,6 +11,7 @@ import { promisify } from 'node:util';
 import { TAMPERED_BINARY, freePort, sleep } from './lib/xsession.mjs';
 import { XSession, inPage, waitFor } from './lib/pet.mjs';
 import { startPet, withPet } from './lib/pet-on-desktop.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
 
 const execFileP = promisify(execFile);
@@ -24,13 +25,11 @@ const PAGE_URL = 'app://localhost/index.html';
 // the view before it, and then a little longer for a window or a request that
 // would still be on its way. A slow machine can only make them pass without
 // cause, never fail without one.
-const ABSENCE_SETTLE_MS = 500;
-
 async function afterPendingRequests(session) {
   await inPage(session, `
     await new Promise((resolve) => setTimeout(resolve, 0));
     await window.__PEMI__.window.getCurrent().scaleFactor();`);
-  await sleep(ABSENCE_SETTLE_MS);
+  await sleep(SETTLE_MS);
 }
 
 // A control at the top-left of the page that runs `onClick` (statements) when

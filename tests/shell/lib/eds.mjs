@@ -61,14 +61,3 @@ export async function startEds(xsession) {
   const close = own.remove;
   return { env, registry, addEvent, setEnabled, close };
 }
-
-// iCalendar's UTC form of a time: 20301231T235900Z.
-export function icalUtc(ms) {
-  return new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
-}
-
-// iCalendar's form of a local date: 20301231.
-export function icalDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}${pad(date.getMonth() + 1)}${pad(date.getDate())}`;
-}

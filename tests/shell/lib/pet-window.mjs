@@ -3,6 +3,7 @@
 // Wayland rig (its compositor's own pointer).
 
 import { sleep, waitFor } from './xsession.mjs';
+import { SETTLE_MS } from './settle.mjs';
 
 export async function petWindowId(xsession) {
   return waitFor('the pet window', async () => (await xsession.windowsNamed('Pemi'))[0]);
@@ -30,7 +31,7 @@ export const centreOf = (g) => ({ x: g.x + g.width / 2, y: g.y + g.height / 2 })
 // down). Works on any desktop with pointerTo, pointerAlong, mouseDown and
 // mouseUp; `from` is the window's geometry where `id` has none (a pet on a
 // layer surface), and such a drag cannot wait.
-export async function dragOrb(desktop, id, path, { from, stepMs = 25, settleMs = 400, wait = true, release = true } = {}) {
+export async function dragOrb(desktop, id, path, { from, stepMs = 25, settleMs = SETTLE_MS, wait = true, release = true } = {}) {
   const start = centreOf(from ?? (await desktop.geometry(id)));
   // Onto the orb from beside it: the pointer arrives, as a hand's would.
   await desktop.pointerTo(start.x + 8, start.y);

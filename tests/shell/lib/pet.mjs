@@ -37,6 +37,10 @@ export async function recordSaid(session) {
       .observe(txt, { childList: true, characterData: true, subtree: true });`);
 }
 
+// Whether the speech bubble has come to rest: the engine runs no transition
+// on it (its entrance's fade and scale, or its exit's).
+export const bubbleAtRest = (session) => session.execute("return document.getElementById('bubble').getAnimations().length === 0;");
+
 // Runs `body` (async, may await) in the page and returns its value; a throw
 // comes back as { thrown: message }.
 export function inPage(session, body, args = []) {
