@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { LOOPBACK_BINARY, sleep } from './lib/xsession.mjs';
+import { LOOPBACK_BINARY } from './lib/xsession.mjs';
 import { waitFor } from './lib/pet.mjs';
 import { startPet } from './lib/pet-on-desktop.mjs';
 import { startLoopbackBriefService } from './lib/door.mjs';
@@ -48,13 +48,14 @@ describe('the chat in the real shell', () => {
     if (files) await rm(files, { recursive: true, force: true });
   });
 
-  // Whether a click at the window's top-left corner reaches the page.
+  // Whether a click at the window's top-left corner reaches the page: a
+  // press that has not come within the settle time is taken as passed through.
   async function cornerCatches() {
     const g = await xsession.geometry(id);
     const before = await session.execute('return window.__presses');
     await xsession.clickAt(g.x + 6, g.y + 6, SETTLE_MS);
-    await sleep(SETTLE_MS);
-    return (await session.execute('return window.__presses')) > before;
+    return waitFor('the press to reach the page', async () => (await session.execute('return window.__presses')) > before, { limitMs: SETTLE_MS })
+      .then(() => true, () => false);
   }
 
   // Clicks the middle of a page element, in X pixels.
