@@ -14,8 +14,9 @@ using FocusedWindowReport = std::function<void(std::optional<core::FocusedWindow
 // EWMH properties: the root window's _NET_ACTIVE_WINDOW, and that window's
 // _NET_WM_STATE and geometry, all through property and structure events,
 // never polled. Reports it at once, at each change, and again when the
-// monitors change. Under XWayland only X11 windows are seen. Does nothing on a
-// display that is not X11.
+// monitors change. An active window that cannot be seen (some window managers
+// leave it on a minimised one) counts as none. Under XWayland only X11
+// windows are seen. Does nothing on a display that is not X11.
 void watch_full_screen(FocusedWindowReport report);
 
 }  // namespace pemi::gtk

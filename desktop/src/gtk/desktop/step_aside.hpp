@@ -14,7 +14,10 @@ namespace pemi::gtk {
 // Whether the pet's window is on the screen: it steps aside for a full-screen
 // window on its monitor and while the user asked it to hide, and comes back
 // where it was, without taking the focus. Also follows whether the desktop asks
-// for quiet. Nothing of this is stored: every start shows the pet. UI thread.
+// for quiet. Out of sight, the window is hidden as a minimised one is: it
+// catches no clicks and its page draws nothing. A hiding asked for with
+// minutes ends by the wall clock, looked at again when the machine wakes.
+// Nothing of this is stored: every start shows the pet. UI thread.
 class StepAside {
 public:
     using TimePoint = std::chrono::system_clock::time_point;

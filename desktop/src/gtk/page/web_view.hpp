@@ -23,7 +23,8 @@ struct PageSetup {
 
 // The pet's web view: the app scheme serving the embedded page, the bridge,
 // persistent storage, locked down, clear until the page has loaded. Not yet
-// loading anything.
+// loading anything. Its web process releases caches under memory pressure and
+// is never killed for its size: the pet must not vanish.
 WebKitWebView* make_web_view(const PageSetup& setup);
 
 // Loads the app's page, kept clear until `show_loaded_page`.
