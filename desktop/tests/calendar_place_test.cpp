@@ -19,6 +19,10 @@ TEST(CalendarPlace, AddressesAreHttpsOrLoopbackAndPathsAreAbsolute) {
         {"http://127.0.0.1:8080/a.ics", Kind::subscription},
         {"http://[::1]:8080/a.ics", Kind::subscription},
         {"http://localhost/a.ics", Kind::subscription},
+        // This machine as the fetch itself has it: all of 127.0.0.0/8.
+        {"http://127.1.2.3/a.ics", Kind::subscription},
+        {"http://LocalHost:8080/a.ics", Kind::subscription},
+        {"http://[::2]/a.ics", std::nullopt},
         {"http://calendar.example/a.ics", std::nullopt},
         // The host is what follows the user information, not what precedes it.
         {"http://127.0.0.1@calendar.example/a.ics", std::nullopt},

@@ -126,12 +126,12 @@ TEST(OAuth, CodeFromRedirectNamesTheServiceWhenTold) {
 }
 
 TEST(OAuth, TokenForms) {
-    EXPECT_EQ(code_exchange_form(OURA, "c/1", "id", "se cret&", "verifier-1"),
+    EXPECT_EQ(code_grant_form(OURA, "c/1", "id", "se cret&", "verifier-1"),
               "grant_type=authorization_code&code=c%2F1"
               "&redirect_uri=http%3A%2F%2F127.0.0.1%3A47920%2Foura"
               "&client_id=id&client_secret=se%20cret%26&code_verifier=verifier-1");
     EXPECT_EQ(
-        code_exchange_form(WHOOP, "c", "id", "s", "unused"),
+        code_grant_form(WHOOP, "c", "id", "s", "unused"),
         "grant_type=authorization_code&code=c"
         "&redirect_uri=https%3A%2F%2F127.0.0.1%2Fpemi-pet%2Fwhoop&client_id=id&client_secret=s");
     EXPECT_EQ(refresh_form("r+1", "id", "s"),

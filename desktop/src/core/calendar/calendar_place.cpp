@@ -1,10 +1,10 @@
 #include "core/calendar/calendar_place.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "core/net/address_host.hpp"
+#include "core/net/address_policy.hpp"
 #include "core/support/shallow_json.hpp"
 #include "core/support/utf8.hpp"
 
@@ -12,23 +12,6 @@ namespace pemi::core {
 namespace {
 
 constexpr std::size_t MAX_PLACE_BYTES = 4096;
-constexpr std::array<std::string_view, 3> LOOPBACK_HOSTS = {"127.0.0.1", "[::1]", "localhost"};
-
-std::string lower(std::string_view text) {
-    std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
-// The host of an address's authority, without user information or port.
-std::string host_of(std::string_view rest) {
-    const auto authority = rest.substr(0, rest.find_first_of("/?#"));
-    auto host = authority.substr(
-        authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
-    if (host.starts_with('[')) return lower(host.substr(0, host.find(']') + 1));
-    return lower(host.substr(0, host.find(':')));
-}
 
 }  // namespace
 
@@ -40,12 +23,9 @@ Result<CalendarPlace> calendar_place(std::string_view text) {
         return fail("the calendar's place holds control characters");
     const auto scheme_end = text.find("://");
     if (scheme_end != std::string_view::npos) {
-        const auto scheme = lower(text.substr(0, scheme_end));
-        const auto rest = text.substr(scheme_end + 3);
-        const auto host = host_of(rest);
+        const auto host = host_of(text);
         if (host.empty()) return fail("the calendar's address names no host");
-        const bool loopback = std::ranges::find(LOOPBACK_HOSTS, host) != LOOPBACK_HOSTS.end();
-        if (scheme == "https" || (scheme == "http" && loopback))
+        if (may_fetch_from(text.substr(0, scheme_end), host))
             return CalendarPlace{CalendarPlace::Kind::subscription, std::string(text)};
         return fail("a calendar's address must be https (http only on this machine)");
     }

@@ -18,7 +18,7 @@ struct CalendarPlace {
 };
 
 // The place a text names, or why it is refused: an address must be https, or
-// http to this machine (127.0.0.1, [::1], localhost), since a calendar fetched
+// http to this machine (as core::is_loopback_host has it), since a calendar fetched
 // in the clear could be read or changed on the way; a path must be absolute.
 Result<CalendarPlace> calendar_place(std::string_view text);
 

@@ -233,9 +233,9 @@ Result<std::string> code_from_redirect(std::string_view address, std::string_vie
     return std::move(*code);
 }
 
-std::string code_exchange_form(const WearableService& service, std::string_view code,
-                               std::string_view client_id, std::string_view client_secret,
-                               std::string_view verifier) {
+std::string code_grant_form(const WearableService& service, std::string_view code,
+                            std::string_view client_id, std::string_view client_secret,
+                            std::string_view verifier) {
     std::string form;
     add_parameter(form, "grant_type", "authorization_code");
     add_parameter(form, "code", code);

@@ -33,9 +33,9 @@ Result<std::string> code_from_redirect(std::string_view address, std::string_vie
 
 // application/x-www-form-urlencoded bodies for the token endpoint (client
 // credentials in the body).
-std::string code_exchange_form(const WearableService& service, std::string_view code,
-                               std::string_view client_id, std::string_view client_secret,
-                               std::string_view verifier);
+std::string code_grant_form(const WearableService& service, std::string_view code,
+                            std::string_view client_id, std::string_view client_secret,
+                            std::string_view verifier);
 std::string refresh_form(std::string_view refresh_token, std::string_view client_id,
                          std::string_view client_secret);
 

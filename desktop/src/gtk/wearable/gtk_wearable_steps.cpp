@@ -9,17 +9,19 @@
 #include <functional>
 #include <iostream>
 
+#include "core/net/address_host.hpp"
 #include "core/support/shallow_json.hpp"
 #include "core/wearable/oauth.hpp"
 #include "core/wearable/wearable_choices.hpp"
 #include "gtk/support/gobject_ptr.hpp"
+#include "gtk/support/http_request.hpp"
 #include "gtk/wearable/browser.hpp"
 #include "gtk/wearable/connections_file.hpp"
 #include "gtk/wearable/loopback_catch.hpp"
 #include "gtk/wearable/secret_store.hpp"
-#include "gtk/wearable/service_address.hpp"
 #include "gtk/wearable/sign_in_randomness.hpp"
 #include "gtk/wearable/terminal_prompt.hpp"
+#include "gtk/wearable/wearable_address.hpp"
 #include "gtk/wearable/wearable_request.hpp"
 
 namespace pemi::gtk {
@@ -66,15 +68,6 @@ bool run_until(const std::function<bool()>& ready, seconds limit) {
     return ready();
 }
 
-std::string host_of(const std::string& address) {
-    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (uri == nullptr) return "an unreadable address";
-    const char* host = g_uri_get_host(uri);
-    std::string text = host != nullptr ? host : "an address without a host";
-    g_uri_unref(uri);
-    return text;
-}
-
 // The OAuth error code of a refusal (such as invalid_grant), when it is one.
 std::string error_code(std::string_view body) {
     const auto document = core::parse_shallow(body);
@@ -100,19 +93,19 @@ core::Result<Client> ask_client(const core::WearableService& service) {
 }
 
 // The authorization code for the token, or why there is none.
-core::Result<core::Tokens> exchange(const core::WearableService& service, std::string_view code,
-                                    const Client& client, std::string_view verifier) {
-    const auto url = service_address(service.token);
-    const auto named = shown(service) + "'s sign-in service (" + host_of(url) + ")";
-    const GObjectPtr<SoupSession> session(new_wearable_session());
+core::Result<core::Tokens> tokens_for_code(const core::WearableService& service,
+                                           std::string_view code, const Client& client,
+                                           std::string_view verifier) {
+    const auto url = wearable_address(service.token);
+    const auto named = shown(service) + "'s sign-in service (" + core::host_text(url) + ")";
+    const auto session = new_http_session(WEARABLE_SESSION_USE, WEARABLE_SESSION_CONNECTIONS);
     std::optional<WearableAnswer> answer;
-    const auto request = WearableRequest::post_form(
-        session.get(), url,
-        core::code_exchange_form(service, code, client.id, client.secret, verifier),
-        [&answer](WearableAnswer got) { answer = std::move(got); });
+    const auto request =
+        wearable_post_form(session.get(), url,
+                           core::code_grant_form(service, code, client.id, client.secret, verifier),
+                           [&answer](WearableAnswer got) { answer = std::move(got); });
     // The request keeps its own time limit.
-    run_until([&answer] { return answer.has_value(); },
-              seconds(WEARABLE_REQUEST_TIME_LIMIT_SECONDS + 5));
+    run_until([&answer] { return answer.has_value(); }, seconds(EXCHANGE_TIME_LIMIT_SECONDS + 5));
     if (!answer) return core::fail(named + " did not answer");
     if (answer->status == 0) return core::fail(named + ": " + std::string(answer->problem));
     if (answer->status != 200) {
@@ -164,7 +157,7 @@ private:
         const core::AuthorizationRequest request{
             client.id, state, service.pkce ? pkce_challenge(verifier) : std::string()};
         const auto address =
-            core::authorization_address(service, service_address(service.authorize), request);
+            core::authorization_address(service, wearable_address(service.authorize), request);
 
         std::unique_ptr<LoopbackCatch> catcher;
         if (service.redirect_kind == core::Redirect::loopback) {
@@ -197,7 +190,7 @@ private:
                                              const Client& client, std::string_view verifier) {
         PEMI_TRY(code,
                  core::code_from_redirect(landed, service.redirect, state, service.shown_name));
-        PEMI_TRY(tokens, exchange(service, code, client, verifier));
+        PEMI_TRY(tokens, tokens_for_code(service, code, client, verifier));
         PEMI_TRY(
             store_secrets(service.wearable, WearableSecrets{client.id, client.secret, tokens}));
         PEMI_TRY(remember(core::WearableChoice{service.wearable, {}}));

@@ -1,20 +1,12 @@
 #include "gtk/wearable/poll_clock.hpp"
 
-#include <glib.h>
-
-#include <cstdlib>
-
-#include "config/test_build.hpp"
+#include "gtk/support/test_minute.hpp"
 
 namespace pemi::gtk {
 
-PollClock::PollClock() : m_start(Clock::now()) {
-    if (!config::test_build()) return;
-    if (const char* value = g_getenv("PEMI_TEST_POLL_MINUTE_SECONDS")) {
-        const double seconds = std::strtod(value, nullptr);
-        if (seconds >= 0.1 && seconds <= 60) m_speed = 60 / seconds;
-    }
-}
+PollClock::PollClock()
+    : m_start(Clock::now()),
+      m_speed(std::chrono::minutes(1) / test_minute("PEMI_TEST_POLL_MINUTE_SECONDS")) {}
 
 PollClock::Clock::time_point PollClock::now() const {
     const auto real = Clock::now() - m_start;

@@ -19,7 +19,7 @@ public:
 
 private:
     Clock::time_point m_start;
-    double m_speed = 1;  // schedule time per real time
+    double m_speed;  // schedule time per real time
 };
 
 }  // namespace pemi::gtk

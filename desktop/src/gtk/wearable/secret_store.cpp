@@ -44,15 +44,15 @@ std::string label_of(core::Wearable wearable) {
     return "Pemi: " + std::string(core::wearable_service(wearable).shown_name) + " sign-in";
 }
 
-// No service owns the name, or there is no session bus to ask on.
-bool no_service(const GError* error) {
+// Nobody owns the Secret Service's bus name, or there is no session bus to ask on.
+bool no_secret_service(const GError* error) {
     return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
            (error != nullptr && error->domain == G_IO_ERROR);
 }
 
 core::Error refusal(std::string_view doing, const GError* error) {
-    if (no_service(error)) return core::fail(std::string(NO_SECRET_SERVICE));
+    if (no_secret_service(error)) return core::fail(std::string(NO_SECRET_SERVICE));
     return core::fail("the Secret Service " + std::string(doing) + ": " +
                       (error != nullptr ? error->message : "it gave no reason"));
 }
@@ -102,11 +102,11 @@ core::Result<std::optional<WearableSecrets>> found(gchar* password, core::Wearab
 
 core::Status check_secret_service() {
     GError* raw = nullptr;
-    // Opening a session makes the service answer, so a name nobody owns shows here.
-    const GObjectPtr<SecretService> service(
+    // Opening a session makes the Secret Service answer, so a name nobody owns shows here.
+    const GObjectPtr<SecretService> secret_service(
         secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
     const ErrorPtr error(raw);
-    if (!service) return core::fail(std::string(NO_SECRET_SERVICE));
+    if (!secret_service) return core::fail(std::string(NO_SECRET_SERVICE));
     return core::done();
 }
 

@@ -11,9 +11,9 @@
 
 namespace pemi::gtk {
 
-// What the desktop's Secret Service keeps for one service: one item, labelled
-// for the user, found by the attributes "application" = "pemi-pet" and
-// "wearable" = the service's name. Never written anywhere else.
+// What the desktop's Secret Service keeps for one wearable: one item,
+// labelled for the user, found by the attributes "application" = "pemi-pet"
+// and "wearable" = the wearable's name. Never written anywhere else.
 struct WearableSecrets {
     std::string client_id;
     std::string client_secret;

@@ -6,25 +6,24 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/net/retry_after.hpp"
 #include "core/wearable/oauth.hpp"
+#include "core/wearable/token_use.hpp"
 #include "core/wearable/wearable_reading.hpp"
 #include "core/wearable/wearable_schedule.hpp"
 #include "gtk/support/gobject_ptr.hpp"
+#include "gtk/support/http_request.hpp"
+#include "gtk/support/loop_timer.hpp"
 #include "gtk/wearable/poll_clock.hpp"
 #include "gtk/wearable/secret_store.hpp"
-#include "gtk/wearable/service_address.hpp"
+#include "gtk/wearable/wearable_address.hpp"
 #include "gtk/wearable/wearable_request.hpp"
 
 namespace pemi::gtk {
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-// An access token this close to its end is refreshed first.
-constexpr std::int64_t EXPIRY_MARGIN_SECONDS = 60;
 
 std::int64_t wall_seconds() { return g_get_real_time() / G_USEC_PER_SEC; }
 
@@ -47,13 +46,9 @@ public:
     ServiceConnector(const core::WearableService& service, ConnectorReported reported)
         : m_service(service),
           m_reported(std::move(reported)),
-          m_session(new_wearable_session()),
+          m_session(new_http_session(WEARABLE_SESSION_USE, WEARABLE_SESSION_CONNECTIONS)),
           m_schedule(m_clock.now()) {
         arm();
-    }
-
-    ~ServiceConnector() override {
-        if (m_timer) g_source_remove(m_timer);
     }
 
     void look_now() override {
@@ -64,33 +59,15 @@ public:
 
 private:
     void arm() {
-        if (m_timer) g_source_remove(m_timer);
-        m_timer = 0;
+        m_timer.stop();
         if (m_busy) return;
         const auto next = m_schedule.next_poll();
         if (!next) return;
-        const auto wait = m_clock.real_wait(*next - m_clock.now());
-        m_timer = g_timeout_add(
-            static_cast<guint>(std::min<std::int64_t>(wait.count(), G_MAXINT32)),
-            [](gpointer data) -> gboolean {
-                auto& self = *static_cast<ServiceConnector*>(data);
-                self.m_timer = 0;
-                self.poll();
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
-
-    // A request ends by calling back, and the next one is often made from
-    // there: the one that called is kept until the next poll.
-    void retire_request() {
-        if (m_request) m_retired.push_back(std::move(m_request));
+        m_timer.start(m_clock.real_wait(*next - m_clock.now()), [this] { poll(); });
     }
 
     void poll() {
-        m_retired.clear();
         m_busy = true;
-        m_refreshed = false;
         m_schedule.polling(m_clock.now());
         if (m_secrets) return with_fresh_token();
         lookup_secrets_async(m_service.wearable, m_alive,
@@ -103,18 +80,18 @@ private:
     }
 
     void with_fresh_token() {
-        if (m_secrets->tokens.expires_at - EXPIRY_MARGIN_SECONDS <= wall_seconds())
+        if (m_token_use.poll_starts(m_secrets->tokens.expires_at, wall_seconds()) ==
+            core::TokenUse::Next::refresh)
             return refresh([this] { read_day(); });
         read_day();
     }
 
     void refresh(std::function<void()> then) {
-        m_refreshed = true;
         const auto form = core::refresh_form(m_secrets->tokens.refresh, m_secrets->client_id,
                                              m_secrets->client_secret);
-        retire_request();
-        m_request = WearableRequest::post_form(
-            m_session.get(), service_address(m_service.token), form,
+        // Made from inside the last request's callback, which may end it there.
+        m_request = wearable_post_form(
+            m_session.get(), wearable_address(m_service.token), form,
             [this, then = std::move(then)](WearableAnswer answer) {
                 if (answer.status != 200) {
                     if (core::sign_in_revoked(answer.status, answer.body)) return signed_out();
@@ -135,18 +112,21 @@ private:
             });
     }
 
-    // GET with the access token; a 401 refreshes once and asks again.
+    // GET with the access token, refreshed and asked again as m_token_use says.
     void get(std::string url, std::function<void(WearableAnswer)> answered) {
-        retire_request();
-        m_request = WearableRequest::get(
-            m_session.get(), url, m_secrets->tokens.access,
-            [this, url, answered = std::move(answered)](WearableAnswer answer) {
-                if (answer.status == 401) {
-                    if (m_refreshed) return signed_out();
-                    return refresh([this, url, answered] { get(url, answered); });
-                }
-                answered(std::move(answer));
-            });
+        m_request =
+            wearable_get(m_session.get(), url, m_secrets->tokens.access,
+                         [this, url, answered = std::move(answered)](WearableAnswer answer) {
+                             switch (m_token_use.answered(answer.status)) {
+                                 case core::TokenUse::Next::signed_out:
+                                     return signed_out();
+                                 case core::TokenUse::Next::refresh:
+                                     return refresh([this, url, answered] { get(url, answered); });
+                                 case core::TokenUse::Next::go_on:
+                                     break;
+                             }
+                             answered(std::move(answer));
+                         });
     }
 
     void read_day() {
@@ -155,7 +135,7 @@ private:
     }
 
     void read_oura() {
-        const std::string url = service_address(m_service.api) +
+        const std::string url = wearable_address(m_service.api) +
                                 "/daily_readiness?start_date=" + local_date(1) +
                                 "&end_date=" + local_date();
         get(url, [this](WearableAnswer answer) {
@@ -168,14 +148,14 @@ private:
     }
 
     void read_whoop() {
-        get(service_address(m_service.api) + "/cycle?limit=1", [this](WearableAnswer answer) {
+        get(wearable_address(m_service.api) + "/cycle?limit=1", [this](WearableAnswer answer) {
             if (answer.status != 200)
                 return failed(answer.status, answer.retry_after, answer.problem);
             auto cycle = core::read_whoop_latest_cycle(answer.body);
             if (!cycle) return failed(0, std::nullopt, "an answer of an unknown shape");
             if (!*cycle) return answered(std::nullopt);
             const auto url =
-                service_address(m_service.api) + "/cycle/" + std::to_string(**cycle) + "/recovery";
+                wearable_address(m_service.api) + "/cycle/" + std::to_string(**cycle) + "/recovery";
             get(url, [this](WearableAnswer recovery) {
                 // The cycle has no recovery yet.
                 if (recovery.status == 404)
@@ -243,12 +223,11 @@ private:
     PollClock m_clock;
     core::PollSchedule m_schedule;
     std::optional<WearableSecrets> m_secrets;
-    std::unique_ptr<WearableRequest> m_request;
-    std::vector<std::unique_ptr<WearableRequest>> m_retired;
+    core::TokenUse m_token_use;
+    std::unique_ptr<HttpRequest> m_request;
     ConnectorReport m_report;
-    guint m_timer = 0;
+    LoopTimer m_timer;
     bool m_busy = false;
-    bool m_refreshed = false;
 };
 
 }  // namespace

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "gtk/support/http_exchange.hpp"
+#include "gtk/support/http_request.hpp"
 
 namespace pemi::gtk {
-
-// How long one request may take, body included.
-inline constexpr unsigned WEARABLE_REQUEST_TIME_LIMIT_SECONDS = EXCHANGE_TIME_LIMIT_SECONDS;
 
 // What one request came to. `status` 0: no answer (`problem` says why, in a
 // fixed text that holds nothing of the address, the token or the body).
@@ -26,30 +23,19 @@ struct WearableAnswer {
 
 using WearableAnswered = std::function<void(WearableAnswer answer)>;
 
-// One HTTPS request on the main loop (TLS checked by the session's defaults;
-// redirects not followed). `done` is called once, unless the request is
-// destroyed first: that cancels it, and nothing is called after.
-class WearableRequest {
-public:
-    struct State;
+// The use the wearables' session is made for, and its connections to one host.
+inline constexpr std::string_view WEARABLE_SESSION_USE = "wearable";
+inline constexpr int WEARABLE_SESSION_CONNECTIONS = 2;
 
-    // GET with "Authorization: Bearer `access_token`".
-    static std::unique_ptr<WearableRequest> get(SoupSession* session, std::string_view url,
-                                                std::string_view access_token,
-                                                WearableAnswered done);
-    // POST of an application/x-www-form-urlencoded body.
-    static std::unique_ptr<WearableRequest> post_form(SoupSession* session, std::string_view url,
-                                                      std::string_view form, WearableAnswered done);
-    ~WearableRequest();
-    WearableRequest(const WearableRequest&) = delete;
-    WearableRequest& operator=(const WearableRequest&) = delete;
-
-private:
-    explicit WearableRequest(std::shared_ptr<State> state);
-    std::shared_ptr<State> m_state;
-};
-
-// A session for wearable requests: its own, with the time limit set.
-SoupSession* new_wearable_session();
+// One request to a wearable's service, redirects not followed, the body of
+// every status read (a token endpoint says in its body why it refused);
+// called and ended as an HttpRequest is.
+//
+// GET with "Authorization: Bearer `access_token`".
+std::unique_ptr<HttpRequest> wearable_get(SoupSession* session, std::string_view url,
+                                          std::string_view access_token, WearableAnswered done);
+// POST of an application/x-www-form-urlencoded body.
+std::unique_ptr<HttpRequest> wearable_post_form(SoupSession* session, std::string_view url,
+                                                std::string_view form, WearableAnswered done);
 
 }  // namespace pemi::gtk

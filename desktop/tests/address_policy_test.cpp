@@ -1,14 +1,14 @@
+#include "core/net/address_policy.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/net/address_policy.hpp"
-
 namespace pemi::core {
 namespace {
 
-TEST(SubscriptionAddress, LoopbackHosts) {
+TEST(AddressPolicy, LoopbackHosts) {
     for (const std::string host :
          {"localhost", "LocalHost", "127.0.0.1", "127.1.2.3", "::1", "[::1]"})
         EXPECT_TRUE(is_loopback_host(host)) << host;
@@ -18,7 +18,7 @@ TEST(SubscriptionAddress, LoopbackHosts) {
         EXPECT_FALSE(is_loopback_host(host)) << host;
 }
 
-TEST(SubscriptionAddress, WhereAndWhither) {
+TEST(AddressPolicy, WhereAndWhither) {
     struct Row {
         std::string from_scheme;  // empty: the first address, not a redirect
         std::string to_scheme;

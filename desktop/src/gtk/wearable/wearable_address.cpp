@@ -1,4 +1,4 @@
-#include "gtk/wearable/service_address.hpp"
+#include "gtk/wearable/wearable_address.hpp"
 
 #include <glib.h>
 
@@ -7,7 +7,7 @@
 
 namespace pemi::gtk {
 
-std::string service_address(std::string_view address) {
+std::string wearable_address(std::string_view address) {
     if (!config::test_build()) return std::string(address);
     const char* origin = g_getenv("PEMI_TEST_WEARABLE_ORIGIN");
     if (!origin || !*origin) return std::string(address);
