@@ -13,7 +13,8 @@ namespace pemi::gtk {
 // notification that comes to show among the window's accessible objects, as
 // a desktop notification does: screen readers present that from a window
 // that is not active, which a companion's window seldom is, while they leave
-// a web page's live region in such a window unspoken.
+// a web page's live region in such a window unspoken. ATK 2.46 (Debian 12)
+// has no announcement signal, and Orca 43 would not speak one.
 class SpokenLine {
 public:
     explicit SpokenLine(GtkWindow* window);
