@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { storageHome } from './lib/pet.mjs';
-import { sleep, artifactPath } from './lib/xsession.mjs';
+import { storageHome, waitFor } from './lib/pet.mjs';
+import { LOOPBACK_BINARY, artifactPath } from './lib/xsession.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
 import { restingGeometry, centreOf, parkPointer, SCREEN, INSET } from './lib/pet-window.mjs';
 
@@ -23,13 +23,20 @@ test('a stored width of 120 starts at 120 × 140, tucked bottom-right', async ()
   }
 });
 
-test('left alone for 30 s, the window strolls along the screen edge', () => withPet({}, async ({ xsession, id }) => {
+// The window's centre once it is more than `px` from `from`.
+const awayFrom = (xsession, id, from, px, what) => waitFor(what, async () => {
+  const c = centreOf(await xsession.geometry(id));
+  return Math.hypot(c.x - from.x, c.y - from.y) > px && c;
+});
+
+test('left alone, the window strolls along the screen edge', () => withPet({ binary: LOOPBACK_BINARY }, async ({ xsession, pet, id }) => {
   await parkPointer(xsession);
   const start = await restingGeometry(xsession, id);
-  await sleep(31000);
-  const a = centreOf(await xsession.geometry(id));
-  await sleep(1500);
-  const b = centreOf(await xsession.geometry(id));
+  // The test build's hook cuts the 30 s alone to one.
+  await pet.execute('window.__PEMI_DEBUG__.setPatrolAfter(1000);');
+  // Well under way: past the first steps, which ease the centre onto the path.
+  const a = await awayFrom(xsession, id, centreOf(start), 100, 'the window to leave its tuck');
+  const b = await awayFrom(xsession, id, a, 10, 'the window to keep moving');
   await xsession.screenshot(artifactPath('shell-stroll.png'));
   assert.notDeepEqual(a, b, 'it keeps moving');
   assert.notDeepEqual(a, centreOf(start), 'it has left its tuck');

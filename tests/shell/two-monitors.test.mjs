@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './lib/pet.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
-import { sleep, artifactPath } from './lib/xsession.mjs';
+import { LOOPBACK_BINARY, sleep, artifactPath } from './lib/xsession.mjs';
 import {
   arrivedAt, centreOf, dragOrb, line, gently, parkPointer, INSET,
 } from './lib/pet-window.mjs';
@@ -12,9 +12,15 @@ import {
 const MAIN = { width: 1920, height: 1080, x: 0, y: 0 };
 const SIDE = { width: 1280, height: 720, x: 1920, y: 200 };
 
+// The window's centre once it is more than `px` from `from`.
+const awayFrom = (xsession, id, from, px, what) => waitFor(what, async () => {
+  const c = centreOf(await xsession.geometry(id));
+  return Math.hypot(c.x - from.x, c.y - from.y) > px && c;
+});
+
 test('on the second monitor the tuck, the chat size and the stroll keep to its edges; unplugged, the pet comes back',
   { skip: process.getuid?.() !== 0 && 'Xorg with the dummy driver needs root' }, async () => {
-    await withPet({ monitors: [MAIN, SIDE], screen: MAIN }, async ({ xsession, pet, id }) => {
+    await withPet({ binary: LOOPBACK_BINARY, monitors: [MAIN, SIDE], screen: MAIN }, async ({ xsession, pet, id }) => {
       // Carry the orb over to the second monitor and let go near its right edge.
       const from = centreOf(await xsession.geometry(id));
       const to = { x: SIDE.x + SIDE.width - 100, y: SIDE.y + 300 };
@@ -38,13 +44,14 @@ test('on the second monitor the tuck, the chat size and the stroll keep to its e
         throw new Error(`${error.message}: ${JSON.stringify(chat)}`);
       });
       await pet.execute('window.Pemi.petChatWindow(false);');
-      await arrivedAt(xsession, id, { x: SIDE.x + SIDE.width - INSET, y: SIDE.y + SIDE.height - INSET });
+      const tuck = { x: SIDE.x + SIDE.width - INSET, y: SIDE.y + SIDE.height - INSET };
+      await arrivedAt(xsession, id, tuck);
 
       await parkPointer(xsession);
-      await sleep(33000);
-      const a = centreOf(await xsession.geometry(id));
-      await sleep(1500);
-      const b = centreOf(await xsession.geometry(id));
+      // The test build's hook cuts the 30 s alone to one.
+      await pet.execute('window.__PEMI_DEBUG__.setPatrolAfter(1000);');
+      const a = await awayFrom(xsession, id, tuck, 100, 'the window to stroll off its tuck');
+      const b = await awayFrom(xsession, id, a, 10, 'the window to keep strolling');
       await xsession.screenshot(artifactPath('two-monitors-stroll.png'));
       assert.notDeepEqual(a, b, 'it strolls');
       for (const p of [a, b]) {

@@ -58,8 +58,10 @@ test('the built page: three scripts in order, strict, configured, reproducible',
   assert.ok(inline[0].includes(JSON.stringify(origin)), 'service origin in the scene script');
   assert.ok(!a.includes('__PEMI_SCENE_SCRIPT__') && !a.includes('__PEMI_PANELS_SCRIPT__'));
   assert.match(a, /<style nonce="__PEMI_STYLE_NONCE__">/);
-  assert.equal(a.indexOf('__PEMI_DEBUG__'), -1, 'no debug hook in a normal build');
-  assert.ok(debug.includes('__PEMI_DEBUG__'));
+  for (const hook of ['__PEMI_DEBUG__', 'setPatrolAfter']) {
+    assert.equal(a.indexOf(hook), -1, `no ${hook} in a normal build`);
+    assert.ok(debug.includes(hook), `${hook} in a debug-hooks build`);
+  }
 });
 
 test('the stylesheets: every one inlined once, in cascade order, into the one nonce-carrying style element', async (t) => {

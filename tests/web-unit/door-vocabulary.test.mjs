@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { FED_METRICS } from '../../web/src/lib/brief-lines.js';
-import { GESTURE_NAMES } from '../../web/src/lib/feed-rules.js';
+import { GESTURE_NAMES } from '../../web/src/lib/gesture-rules.js';
 
 // The command door checks what it hands the page against its own copies of
 // these names (desktop/src/main/door_values.hpp).

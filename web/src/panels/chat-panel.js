@@ -1,6 +1,6 @@
 // The chat panel's opening and closing: the panel and its launcher tab, the
 // stored open state in the browser, the window's click-through and the
-// chat-size window (Pemi.petChatWindow) in the pet, the feed drawn from the
+// chat-size window (Pemi.petChatWindow) in the pet, the messages drawn from the
 // history at the first opening, and the auto-hide countdown, which every
 // sign of use restarts. A closed panel is out of reach of the pointer, the
 // keyboard and assistive technology; Escape inside it closes it, and the
@@ -12,7 +12,7 @@ import { PET } from './modes.js';
 import { save } from './store.js';
 import { setPanelOpen } from './panel-open.js';
 import { chat } from './chat-state.js';
-import * as feed from './chat-feed.js';
+import * as messages from './chat-messages.js';
 import { focusInput } from './chat-composer.js';
 import { scheduleChatAutoHide } from './chat-auto-hide.js';
 import { focusOutside, focusHeldIn, giveFocusBack } from './focus-return.js';
@@ -21,7 +21,7 @@ const FOCUS_DELAY_MS = 60;
 
 let panel = null;
 let tab = null;
-// Whether the feed shows the stored history yet.
+// Whether the messages show the stored history yet.
 let seeded = false;
 // What held the focus when the panel opened.
 let opener = null;
@@ -52,7 +52,7 @@ export function setOpen(open) {
   }
   if (open && !seeded) {
     seeded = true;
-    feed.render(chat);
+    messages.render(chat);
   }
   if (open) setTimeout(focusInput, FOCUS_DELAY_MS);
   scheduleChatAutoHide(open);

@@ -1,4 +1,4 @@
-// Sending a message: the user's line into the history and the feed, the
+// Sending a message: the user's line into the history and the messages, the
 // brain's answer (or the failure line) after it, and the orb speaking the
 // reply cut to one line (Pemi.say).
 
@@ -6,7 +6,7 @@ import { orbLine } from '../lib/reply-cut.js';
 import { SHOT_PLACEHOLDER, ERRORS } from '../lib/chat-texts.js';
 import { FAILURE } from '../lib/chat-wire.js';
 import { chat, pending, remember, setPending } from './chat-state.js';
-import * as feed from './chat-feed.js';
+import * as messages from './chat-messages.js';
 import { answer } from './brains.js';
 import { typedText, clearInput, focusInput, disableSend } from './chat-composer.js';
 import { isOpen } from './chat-panel.js';
@@ -20,8 +20,8 @@ export async function sendMsg(text, shot) {
   if (pending || (!text && !shot)) return;
   clearInput();
   remember({ role: 'user', content: text || SHOT_PLACEHOLDER });
-  const mine = feed.tbubble('user', text);
-  if (shot) feed.addPreview(mine, shot);
+  const mine = messages.tbubble('user', text);
+  if (shot) messages.addPreview(mine, shot);
   awaitReply(true);
   showOutcome(await answerWithWaitingLine(shot));
   awaitReply(false);
@@ -44,7 +44,7 @@ async function answerWithWaitingLine(shot) {
       history: chat,
       shot,
       showWaiting: (line) => {
-        waiting = feed.tbubble('bot', line, 'wait');
+        waiting = messages.tbubble('bot', line, 'wait');
       },
     });
   } catch {
@@ -57,11 +57,11 @@ async function answerWithWaitingLine(shot) {
 function showOutcome(outcome) {
   if (outcome.kind === 'reply') {
     remember({ role: 'assistant', content: outcome.text });
-    const bubble = feed.tbubble('bot', outcome.text, outcome.local ? 'local-src' : undefined);
-    feed.addSrc(bubble, outcome.label);
+    const bubble = messages.tbubble('bot', outcome.text, outcome.local ? 'local-src' : undefined);
+    messages.addSrc(bubble, outcome.label);
     speakOrb(outcome.text);
   } else {
-    feed.tbubble('bot', outcome.kind === 'error' ? outcome.text : ERRORS.noConnection, 'err');
+    messages.tbubble('bot', outcome.kind === 'error' ? outcome.text : ERRORS.noConnection, 'err');
   }
 }
 

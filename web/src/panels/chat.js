@@ -1,5 +1,5 @@
 // The chat panel's start: each part owns its state and elements (see
-// chat-state, chat-feed, chat-composer, chat-panel, chat-auto-hide,
+// chat-state, chat-messages, chat-composer, chat-panel, chat-auto-hide,
 // chat-send, brains, brain-switch, screenshot, download); this wires them in
 // order and opens the panel if it starts open. The chat reaches the scene only
 // through window.Pemi (say, setUiOpen, petChatWindow), each member guarded,
@@ -12,7 +12,7 @@ import { SERVICE_ORIGIN, SERVICE_DOMAIN, OLLAMA } from './config.js';
 import { PET } from './modes.js';
 import { load } from './store.js';
 import { loadChat } from './chat-state.js';
-import { initFeed } from './chat-feed.js';
+import { initMessages } from './chat-messages.js';
 import { initComposer, installComposerListeners, fitInput } from './chat-composer.js';
 import { initChatPanel, installChatPanelListeners, setOpen, stillThere } from './chat-panel.js';
 import { foldChatWith } from './chat-auto-hide.js';
@@ -26,7 +26,7 @@ const CHAT_PATH = '/api/pemi-chat';
 
 export function startChat() {
   loadChat();
-  initFeed();
+  initMessages();
   initBrainSwitch({ serviceDomain: SERVICE_DOMAIN });
   initBrains({
     chatApi: serviceEndpoint(CHAT_PATH, window.location, SERVICE_ORIGIN),

@@ -8,7 +8,7 @@ import { ERRORS } from '../lib/chat-texts.js';
 import { mayAskShellForImage, shellClipboardImage } from './shell-clipboard.js';
 import { PET } from './modes.js';
 import { pending } from './chat-state.js';
-import { tbubble } from './chat-feed.js';
+import { tbubble } from './chat-messages.js';
 import { isOpen, setOpen } from './chat-panel.js';
 import { sendMsg } from './chat-send.js';
 

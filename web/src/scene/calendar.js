@@ -4,7 +4,7 @@
 
 import { say } from './bubble.js';
 import { grin } from './face.js';
-import { nudgeAllowedNow } from './feed.js';
+import { nudgeAllowedNow } from './nudge-gate.js';
 import { pick } from '../lib/lines.js';
 import {
   upcomingEvents, stillAhead, dueNudge, nextWake, nudgeKey, calendarLine,

@@ -1,6 +1,7 @@
 // Test builds only (build flag --debug-hooks; normal builds drop this): a
 // read-only view of every module's state under the names the modules use, so
-// the browser tests can look inside. Nothing in the page reads it.
+// the tests can look inside, and one setting they may change: the stroll's
+// wait (setPatrolAfter). Nothing in the page reads the view.
 
 import * as modes from './modes.js';
 import * as renderer from './renderer.js';
@@ -20,7 +21,7 @@ import * as drag from './drag.js';
 import * as windowCache from './window-cache.js';
 import * as sizing from './sizing.js';
 import * as patrol from './patrol.js';
-import * as feed from './feed.js';
+import * as nudgeGate from './nudge-gate.js';
 import * as calendar from './calendar.js';
 import * as activity from './activity.js';
 import * as desktopState from './desktop-state.js';
@@ -28,7 +29,7 @@ import { impulses } from './impulses.js';
 
 const OWNERS = [
   modes, renderer, body, skins, face, particles, mood, presence, bubble, brief, greeting, hint, pointer, gaze, drag,
-  windowCache, sizing, patrol, feed, calendar, activity, desktopState,
+  windowCache, sizing, patrol, nudgeGate, calendar, activity, desktopState,
 ];
 
 export function publishDebugView() {
@@ -41,5 +42,5 @@ export function publishDebugView() {
     }
   }
   for (const name of Object.keys(impulses)) expose(name, () => impulses[name]);
-  Object.defineProperty(window, '__PEMI_DEBUG__', { value: Object.freeze({ S: view }) });
+  Object.defineProperty(window, '__PEMI_DEBUG__', { value: Object.freeze({ S: view, setPatrolAfter: patrol.setPatrolAfter }) });
 }

@@ -15,7 +15,7 @@ import { initBubble } from './bubble.js';
 import { initBrief, fetchBrief } from './brief.js';
 import { queueGreetCelebration, greetWithBrief, armGreetFallback } from './greeting.js';
 import { celebrate } from './reactions.js';
-import { scheduleReminder } from './feed.js';
+import { scheduleReminder } from './reminders.js';
 import { initWindowCache } from './window-cache.js';
 import { readStoredSize, placeWindowAtBoot } from './sizing.js';
 import { showPin } from './pin.js';

@@ -9,12 +9,16 @@ import { uiOpen, FOCUS, LAP_PACE } from './mood.js';
 import { dragging, winDragging } from './drag.js';
 import { setGaze } from './gaze.js';
 import { shellWin, shellScale, frozen, winPos, winSize, monBounds, moveWinTo } from './window-cache.js';
-import { nudgesPausedUntil } from './feed.js';
+import { nudgesPausedUntil } from './nudge-gate.js';
 import {
   patrolRect, perimeter, patrolPoint, patrolNearest, lapSpeed, PATROL_AFTER,
 } from '../lib/patrol-path.js';
 
 export { PATROL_AFTER };
+
+// The time alone before a stroll. Only the test builds' debug hook changes it,
+// so the shell tests need not sit out the 30 s.
+export let patrolAfter = PATROL_AFTER;
 
 // Position along the path in physical pixels, clockwise from its top-left
 // corner; null while not strolling.
@@ -33,10 +37,15 @@ export function strollGateOpen(now, idleMs, bubbleShown, pageHidden) {
     !dragging &&
     !pageHidden &&
     !uiOpen &&
-    (FOCUS === 'motion' || idleMs > PATROL_AFTER) &&
+    (FOCUS === 'motion' || idleMs > patrolAfter) &&
     !bubbleShown &&
     now > nudgesPausedUntil
   );
+}
+
+export function setPatrolAfter(ms) {
+  if (!Number.isFinite(ms) || ms < 0) throw new TypeError(`not a wait in ms: ${ms}`);
+  patrolAfter = ms;
 }
 
 // The next stroll starts again from the path's point nearest the window.

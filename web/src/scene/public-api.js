@@ -12,7 +12,10 @@ import { frozen } from './window-cache.js';
 import { setFrozen, toggleFrozen } from './pin.js';
 import { petChatWindow } from './sizing.js';
 import { scheduleFetch } from './brief.js';
-import { onGesture, feed, remindNow, pauseNudges } from './feed.js';
+import { onGesture } from './gestures.js';
+import { takeReading } from './wearable-reading.js';
+import { remindNow } from './reminders.js';
+import { pauseNudges } from './nudge-gate.js';
 import { feedCalendar } from './calendar.js';
 
 function getLook() {
@@ -48,7 +51,7 @@ export function createPublicApi() {
     setUiOpen,
     petChatWindow,
     getLook,
-    feed,
+    feed: takeReading,
     feedCalendar,
     remindNow,
     pauseNudges,

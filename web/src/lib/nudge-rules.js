@@ -1,6 +1,5 @@
-// The rules of the feed door, the gestures and Pemi's unprompted nudges.
-
-import { FED_METRICS } from './brief-lines.js';
+// The rules of Pemi's unprompted nudges: how far apart they come and when
+// one may be spoken.
 
 const MINUTE = 60000;
 
@@ -11,22 +10,6 @@ export const REMIND_JITTER = 40 * MINUTE;
 export const QUIET_FROM_HOUR = 22;
 export const QUIET_UNTIL_HOUR = 7;
 export const PAUSE_DEFAULT_MIN = 90;
-export const PEACE_PAUSE_MIN = 120;
-
-export const PEACE_LINE = 'Nudges paused — I\'ll stay quiet a bit.';
-
-// What each hand gesture sets off; any other name sets off nothing.
-const GESTURES = new Map([
-  ['wave', 'sayHi'],
-  ['thumbsup', 'celebrate'],
-  ['peace', 'pause'],
-]);
-
-export const GESTURE_NAMES = [...GESTURES.keys()];
-
-export function gestureReaction(name) {
-  return GESTURES.get(name) ?? null;
-}
 
 export function reminderDelay(random = Math.random) {
   return REMIND_MIN + random() * REMIND_JITTER;
@@ -56,20 +39,4 @@ export function nudgeAllowed(s) {
     !s.hidden &&
     !s.doNotDisturb
   );
-}
-
-const isRecord = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
-
-// What a fed record hands in: its metrics (only those that are numbers, in the
-// brief's order), its source (a non-empty text, else null) and its recovery (a
-// number, else null). Null when `m` is not a record at all.
-export function readFeed(m) {
-  if (!isRecord(m)) return null;
-  const metrics = {};
-  for (const name of FED_METRICS) if (Number.isFinite(m[name])) metrics[name] = m[name];
-  return {
-    metrics,
-    source: typeof m.source === 'string' && m.source !== '' ? m.source : null,
-    recovery: Number.isFinite(m.recovery) ? m.recovery : null,
-  };
 }

@@ -1,9 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  REMIND_MIN, REMIND_JITTER, PAUSE_DEFAULT_MIN, gestureReaction, reminderDelay, isQuietHour, pauseEnd, nudgeAllowed,
-  readFeed,
-} from '../../web/src/lib/feed-rules.js';
+  REMIND_MIN, REMIND_JITTER, PAUSE_DEFAULT_MIN, reminderDelay, isQuietHour, pauseEnd, nudgeAllowed,
+} from '../../web/src/lib/nudge-rules.js';
 
 const MINUTE = 60000;
 
@@ -37,27 +36,5 @@ test('a nudge needs pet mode, waking hours, no pause, no drag, no line up, a vis
   };
   for (const [key, value] of Object.entries(spoilers)) {
     assert.equal(nudgeAllowed({ ...ok, [key]: value }), false, key);
-  }
-});
-
-test('gestures: wave says hi, thumbs-up celebrates, peace pauses; nothing else reacts', () => {
-  assert.equal(gestureReaction('wave'), 'sayHi');
-  assert.equal(gestureReaction('thumbsup'), 'celebrate');
-  assert.equal(gestureReaction('peace'), 'pause');
-  for (const other of ['Wave', 'fist', '', undefined, 'constructor', '__proto__', 'toString']) {
-    assert.equal(gestureReaction(other), null, String(other));
-  }
-});
-
-test('a fed record hands in number metrics in order, a non-empty source and a number recovery', () => {
-  assert.deepEqual(readFeed({ recovery: 90, source: 'Oura', hrv: 55, mood: 'great' }),
-    { metrics: { hrv: 55 }, source: 'Oura', recovery: 90 });
-  const all = readFeed({ readiness: 1, rhr: 2, steps: 3, strain: 4, hrv: 5, sleep: 6 });
-  assert.deepEqual(Object.keys(all.metrics), ['sleep', 'hrv', 'strain', 'steps', 'rhr', 'readiness']);
-  assert.deepEqual(readFeed({ hrv: '55', sleep: NaN, steps: Infinity, recovery: '90', source: '' }),
-    { metrics: {}, source: null, recovery: null });
-  assert.deepEqual(readFeed({}), { metrics: {}, source: null, recovery: null });
-  for (const nothing of [undefined, null, 'recovery 90', 90, [], [{ recovery: 90 }]]) {
-    assert.equal(readFeed(nothing), null, JSON.stringify(nothing));
   }
 });

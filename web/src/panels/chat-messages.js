@@ -1,15 +1,15 @@
-// The chat's message feed: bubbles of plain text, source tags, screenshot
-// previews, and the feed rebuilt from the stored history.
+// The chat's messages: bubbles of plain text, source tags, screenshot
+// previews, and the list rebuilt from the stored history.
 
 import { SEED } from '../lib/chat-texts.js';
 import { RM } from './modes.js';
 
-let feedEl = null;
+let listEl = null;
 // A new bubble arrives with its motion, except under reduced motion.
 const arrive = !RM;
 
-export function initFeed() {
-  feedEl = document.getElementById('tfeed');
+export function initMessages() {
+  listEl = document.getElementById('tfeed');
 }
 
 export function tbubble(role, text, cls) {
@@ -18,8 +18,8 @@ export function tbubble(role, text, cls) {
   if (arrive) bubble.classList.add('tarrive');
   if (cls) bubble.classList.add(cls);
   bubble.textContent = text;
-  feedEl.appendChild(bubble);
-  feedEl.scrollTop = feedEl.scrollHeight;
+  listEl.appendChild(bubble);
+  listEl.scrollTop = listEl.scrollHeight;
   return bubble;
 }
 
@@ -38,13 +38,13 @@ export function addPreview(bubble, dataUrl) {
   img.src = dataUrl;
   bubble.prepend(img);
   img.addEventListener('load', () => {
-    feedEl.scrollTop = feedEl.scrollHeight;
+    listEl.scrollTop = listEl.scrollHeight;
   }, { once: true });
 }
 
 // Restored entries carry no tag and no variant; a screenshot shows its placeholder.
 export function render(history) {
-  feedEl.replaceChildren();
+  listEl.replaceChildren();
   tbubble('bot', SEED);
   for (const entry of history) {
     const content = entry?.content;
