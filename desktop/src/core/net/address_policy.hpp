@@ -1,18 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace pemi::core {
 
-// How many redirects one fetch of a subscription follows.
-inline constexpr std::size_t MAX_SUBSCRIPTION_REDIRECTS = 3;
-
 // localhost, 127.0.0.0/8 or ::1 (bracketed or not): the machine itself.
 bool is_loopback_host(std::string_view host);
 
-// Where a subscription may be fetched from: https anywhere, http only from
-// the machine itself, where nothing crosses a network.
+// Where anything may be fetched from: https anywhere, http only from the
+// machine itself, where nothing crosses a network.
 bool may_fetch_from(std::string_view scheme, std::string_view host);
 
 // Whether a redirect from an address with `from_scheme` may be followed to

@@ -3,9 +3,13 @@
 #include <utility>
 
 #include "core/calendar/ics_calendar.hpp"
-#include "core/net/address_policy.hpp"
 
 namespace pemi::gtk {
+namespace {
+
+constexpr std::size_t MAX_REDIRECTS = 3;
+
+}  // namespace
 
 std::unique_ptr<HttpRequest> fetch_subscription(SoupSession* session, std::string_view url,
                                                 const core::Validators& validators,
@@ -18,7 +22,7 @@ std::unique_ptr<HttpRequest> fetch_subscription(SoupSession* session, std::strin
         ask.headers.emplace_back("If-Modified-Since", validators.last_modified);
     ask.cap = core::MAX_ICS_BYTES;
     ask.wants_body = [](int status) { return status == 200; };
-    ask.redirects = core::MAX_SUBSCRIPTION_REDIRECTS;
+    ask.redirects = MAX_REDIRECTS;
     ask.too_large = "its calendar is larger than 1 MiB";
     return std::make_unique<HttpRequest>(
         session, std::move(ask), [done = std::move(done)](HttpOutcome outcome) {

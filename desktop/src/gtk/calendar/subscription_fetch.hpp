@@ -19,8 +19,8 @@ struct FetchOutcome {
 
 using FetchDone = std::function<void(FetchOutcome outcome)>;
 
-// One GET of a subscription's address, the validators sent, up to
-// core::MAX_SUBSCRIPTION_REDIRECTS followed, a 200's body read up to
+// One GET of a subscription's address, the validators sent, up to three
+// redirects followed, a 200's body read up to
 // core::MAX_ICS_BYTES; called and ended as an HttpRequest is.
 std::unique_ptr<HttpRequest> fetch_subscription(SoupSession* session, std::string_view url,
                                                 const core::Validators& validators, FetchDone done);
