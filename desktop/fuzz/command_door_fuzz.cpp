@@ -50,10 +50,13 @@ void check_accepted(std::string_view text) {
     const auto again = pemi_pet::checked_request(*request);
     expect(again && *again == *request, "an accepted request passes the check again unchanged");
     const auto* call = std::get_if<pemi::core::PageCall>(&*action);
+    const auto* calendar = std::get_if<pemi::core::FeedCalendar>(&*action);
     const bool shell_action = std::holds_alternative<pemi::core::HidePet>(*action) ||
-                              std::holds_alternative<pemi::core::ShowPet>(*action);
+                              std::holds_alternative<pemi::core::ShowPet>(*action) ||
+                              calendar != nullptr;
     expect(call != nullptr || shell_action || pemi_pet::ends_app(*request),
-           "a page call, a hide or show the shell carries out, or quit ends the app");
+           "a page call, a hide, show or calendar the shell carries out, or quit ends the app");
+    if (calendar) expect(calendar->events.is_array(), "a calendar's events are a list");
     if (const auto* hide = std::get_if<pemi::core::HidePet>(&*action))
         expect(!hide->minutes || (*hide->minutes > 0 && *hide->minutes <= 10080),
                "a hiding lasts more than nothing and at most a week");

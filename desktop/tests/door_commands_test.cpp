@@ -104,8 +104,9 @@ TEST(DoorCommands, EachRowIsWhole) {
         if (!takes_value) {
             EXPECT_TRUE(command.options.empty() && command.most_words == 0) << name;
         }
-        if (const auto* member = std::get_if<pemi_pet::PageMember>(&command.carried_out_by)) {
+        if (const auto* member = std::get_if<pemi::core::PageMember>(&command.carried_out_by)) {
             EXPECT_FALSE(member->body.empty()) << name;
+            EXPECT_EQ(member->value, command.value) << name;
             EXPECT_EQ(!member->body_without_value.empty(), command.value_optional) << name;
             EXPECT_NE(command.answer, pemi_pet::Answer::ends_app) << name;
         } else {

@@ -83,10 +83,6 @@ TEST(DoorRequest, EachCommandCallsItsPageMemberWithItsValueAsAnArgument) {
          "return Pemi.feed(JSON.parse(record));",
          {{"record", {{"recovery", 90}}}},
          false},
-        {{{"command", "calendar"}, {"events", json::array()}},
-         "return Pemi.feedCalendar(JSON.parse(events));",
-         {{"events", json::array()}},
-         false},
         {{{"command", "gesture"}, {"name", "wave"}},
          "return Pemi.onGesture(JSON.parse(name));",
          {{"name", "wave"}},
@@ -117,6 +113,18 @@ TEST(DoorRequest, EachCommandCallsItsPageMemberWithItsValueAsAnArgument) {
         EXPECT_EQ(call->prints_value, c.prints);
         EXPECT_FALSE(pemi_pet::ends_app(c.request));
     }
+}
+
+// The calendars own what the page's calendar is: events given through the
+// door reach it by the same road as those read from a place.
+TEST(DoorRequest, CalendarEventsAreTheShellsToFeed) {
+    const json events = json::array({{{"title", "Dentist"}, {"start", "2026-12-18T09:00"}}});
+    const auto action =
+        pemi_pet::request_action_for(json{{"command", "calendar"}, {"events", events}}.dump());
+    ASSERT_TRUE(action.ok());
+    const auto* fed = std::get_if<pemi::core::FeedCalendar>(&*action);
+    ASSERT_NE(fed, nullptr);
+    EXPECT_EQ(fed->events, events);
 }
 
 TEST(DoorRequest, ACalendarPlaceIsTheShellsToFollowAndIsCheckedAgainByThePet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,58 @@ TEST(WearableChoices, AServiceIsRememberedOnceAndForgottenAlone) {
     EXPECT_EQ(with_choice({OURA}, OURA), Choices{OURA});
     EXPECT_EQ(without({EXPORT, OURA, WHOOP}, Wearable::oura), (Choices{EXPORT, WHOOP}));
     EXPECT_EQ(without({WHOOP}, Wearable::oura), Choices{WHOOP});
+}
+
+// Reading the connections again keeps the connectors whose connection stayed
+// as it was, so one connect does not start another's polls over.
+TEST(WearableChoices, ConnectorsGoOnWhileTheirConnectionStaysAsItWas) {
+    using pemi::core::reread_choices;
+    using Places = std::vector<std::optional<std::size_t>>;
+    const WearableChoice moved{Wearable::gadgetbridge, "/mnt/phone/Gadgetbridge"};
+    const auto none = std::nullopt;
+    const struct {
+        const char* name;
+        Choices before, now;
+        std::optional<Wearable> made_again;
+        Places going_on;
+    } cases[] = {
+        {"the first read starts every connector", {}, {OURA, EXPORT}, none, {none, none}},
+        {"a new connection starts alone", {OURA}, {OURA, WHOOP}, Wearable::whoop, {0, none}},
+        {"a connection made again starts afresh",
+         {OURA, WHOOP},
+         {OURA, WHOOP},
+         Wearable::oura,
+         {none, 1}},
+        {"a moved export starts afresh",
+         {EXPORT, OURA},
+         {moved, OURA},
+         Wearable::gadgetbridge,
+         {none, 1}},
+        {"a forgotten connection leaves the others going",
+         {OURA, WHOOP},
+         {WHOOP},
+         Wearable::oura,
+         {1}},
+        {"connections as they were all go on", {OURA, EXPORT}, {EXPORT, OURA}, none, {1, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reread_choices(c.before, c.now, c.made_again, {}).going_on, c.going_on) << c.name;
+}
+
+TEST(WearableChoices, OnlyTheConnectionsStillMadeKeepTheirLastSuccessAndTheLastRecord) {
+    using pemi::core::reread_choices;
+    const nlohmann::json last_success = {{"oura", 1766041800}, {"whoop", 1766045400}};
+    const auto left = reread_choices({OURA, WHOOP}, {WHOOP}, Wearable::oura, last_success);
+    EXPECT_EQ(left.last_success, (nlohmann::json{{"whoop", 1766045400}}));
+    EXPECT_FALSE(left.forgets_fed);
+
+    const auto none_left = reread_choices({WHOOP}, {}, Wearable::whoop, last_success);
+    EXPECT_EQ(none_left.last_success, nlohmann::json::object());
+    EXPECT_TRUE(none_left.forgets_fed);
+
+    // A kept state that does not read is nothing kept.
+    EXPECT_EQ(reread_choices({}, {OURA}, std::nullopt, "odd").last_success,
+              nlohmann::json::object());
 }
 
 }  // namespace

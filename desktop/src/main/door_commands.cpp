@@ -6,6 +6,8 @@
 
 namespace pemi_pet {
 
+namespace core = pemi::core;
+
 namespace {
 
 constexpr std::string_view FEED_OPTIONS[] = {"recovery", "source", "sleep",     "hrv", "strain",
@@ -82,7 +84,8 @@ constexpr HelpEntry DISCONNECT_HELP[] = {
 };
 constexpr HelpEntry QUIT_HELP[] = {{"quit", "end Pemi; what it stored is kept"}};
 
-// Adding a command is a row here and, where it has one, its page member.
+// Adding a command is a row here and, where it has one, its page member in
+// the core's table.
 constexpr DoorCommand DOOR_COMMANDS[] = {
     {.name = "feed",
      .help = FEED_HELP,
@@ -91,7 +94,7 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "record",
      .read = read_record,
      .check = feed_record,
-     .carried_out_by = PageMember{"return Pemi.feed(JSON.parse(record));"}},
+     .carried_out_by = core::FEED},
     {.name = "calendar",
      .help = CALENDAR_HELP,
      .options = CALENDAR_OPTIONS,
@@ -99,7 +102,7 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "events",
      .read = read_calendar,
      .check = calendar_events,
-     .carried_out_by = PageMember{"return Pemi.feedCalendar(JSON.parse(events));"},
+     .carried_out_by = ShellAction::feed_calendar,
      .place_carried_out_by = ShellAction::follow_calendar},
     {.name = "gesture",
      .help = GESTURE_HELP,
@@ -108,7 +111,7 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "name",
      .read = read_word,
      .check = gesture_name,
-     .carried_out_by = PageMember{"return Pemi.onGesture(JSON.parse(name));"}},
+     .carried_out_by = core::GESTURE},
     {.name = "say",
      .help = SAY_HELP,
      .least_words = 1,
@@ -116,7 +119,7 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .value = "text",
      .read = read_word,
      .check = spoken_text,
-     .carried_out_by = PageMember{"return Pemi.say(JSON.parse(text));"},
+     .carried_out_by = core::SAY,
      .needs_pet_in_sight = true},
     // Without minutes the page chooses its default.
     {.name = "pause",
@@ -126,24 +129,18 @@ constexpr DoorCommand DOOR_COMMANDS[] = {
      .read = read_minutes,
      .check = pause_minutes,
      .value_optional = true,
-     .carried_out_by =
-         PageMember{"return Pemi.pauseNudges(JSON.parse(minutes));", "return Pemi.pauseNudges();"}},
-    {.name = "remind",
-     .help = REMIND_HELP,
-     .carried_out_by = PageMember{"return Pemi.remindNow();"}},
+     .carried_out_by = core::PAUSE_NUDGES},
+    {.name = "remind", .help = REMIND_HELP, .carried_out_by = core::REMIND},
     {.name = "chat",
      .help = CHAT_HELP,
-     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:chat'));"},
+     .carried_out_by = core::OPEN_CHAT,
      .shows_pet = true,
      .takes_focus = true},
     {.name = "look",
      .help = LOOK_HELP,
-     .carried_out_by = PageMember{"return JSON.stringify(Pemi.getLook());"},
+     .carried_out_by = core::GET_LOOK,
      .answer = Answer::prints_look},
-    {.name = "reset",
-     .help = RESET_HELP,
-     .carried_out_by = PageMember{"window.dispatchEvent(new CustomEvent('pemi:reset'));"},
-     .shows_pet = true},
+    {.name = "reset", .help = RESET_HELP, .carried_out_by = core::RESET_WINDOW, .shows_pet = true},
     // Without minutes it stays hidden until shown.
     {.name = "hide",
      .help = HIDE_HELP,

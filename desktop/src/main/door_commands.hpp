@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/page/page_members.hpp"
 #include "core/result.hpp"
 #include "main/door_words.hpp"
 
@@ -20,16 +21,16 @@ struct HelpEntry {
     std::string_view summary;
 };
 
-// The page member that carries out a command. `body` is the application's own
-// text and reads the command's value, under the value's name, as JSON text;
-// `body_without_value` runs when a value that may be left out is.
-struct PageMember {
-    std::string_view body;
-    std::string_view body_without_value = {};
-};
-
 // A command the shell carries out itself, without asking the page.
-enum class ShellAction { quit, hide, show, follow_calendar, wearables_changed, list_connections };
+enum class ShellAction {
+    quit,
+    hide,
+    show,
+    feed_calendar,
+    follow_calendar,
+    wearables_changed,
+    list_connections
+};
 
 // What the requesting process does itself before the running pet hears of it:
 // signing in to a wearable's service keeps its secrets out of the request.
@@ -67,7 +68,8 @@ struct DoorCommand {
     CheckValue check = nullptr;
     // A request without the value is whole.
     bool value_optional = false;
-    std::variant<PageMember, ShellAction> carried_out_by;
+    // A page member's value is the request's `value` member, under the same name.
+    std::variant<pemi::core::PageMember, ShellAction> carried_out_by;
     // A value that names a place to read from (a JSON object) rather than the
     // data itself is the shell's: it follows that place from then on.
     std::optional<ShellAction> place_carried_out_by = std::nullopt;

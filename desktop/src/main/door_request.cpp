@@ -2,6 +2,7 @@
 
 #include "core/calendar/calendar_place.hpp"
 #include "core/support/shallow_json.hpp"
+#include "core/wearable/wearable_services.hpp"
 #include "main/door_commands.hpp"
 
 namespace pemi_pet {
@@ -22,14 +23,20 @@ core::RequestAction shell_action(ShellAction action, const DoorCommand& door, co
         }
         case ShellAction::show:
             return core::ShowPet{};
+        case ShellAction::feed_calendar:
+            return core::FeedCalendar{request[std::string(door.value)]};
         case ShellAction::follow_calendar: {
             // Checked already: the value is a place.
             auto place =
                 core::calendar_place(request[std::string(door.value)]["ics"].get<std::string>());
             return core::FollowCalendar{*place};
         }
-        case ShellAction::wearables_changed:
-            return core::WearablesChanged{};
+        case ShellAction::wearables_changed: {
+            // Checked already: the value names a service.
+            const auto* service =
+                core::find_wearable(request[std::string(door.value)].get<std::string>());
+            return core::WearablesChanged{service->wearable};
+        }
         case ShellAction::list_connections:
             return core::ListConnections{};
     }
@@ -76,12 +83,12 @@ core::Result<json> parse_request(std::string_view text) {
 core::Result<core::RequestAction> request_action_for(std::string_view text) {
     PEMI_TRY(request, parse_request(text));
     const auto& door = *find_door_command(request["command"].get<std::string>());
-    if (const auto* action = std::get_if<ShellAction>(&door.carried_out_by))
-        return shell_action(*action, door, request);
     if (door.place_carried_out_by && request.contains(door.value) &&
         request[std::string(door.value)].is_object())
         return shell_action(*door.place_carried_out_by, door, request);
-    const auto& member = std::get<PageMember>(door.carried_out_by);
+    if (const auto* action = std::get_if<ShellAction>(&door.carried_out_by))
+        return shell_action(*action, door, request);
+    const auto& member = std::get<core::PageMember>(door.carried_out_by);
     core::PageCall call{
         .body = member.body,
         .prints_value = door.answer == Answer::prints_value || door.answer == Answer::prints_look,
@@ -95,7 +102,7 @@ core::Result<core::RequestAction> request_action_for(std::string_view text) {
         call.body = member.body_without_value;
         return core::RequestAction{std::move(call)};
     }
-    call.arguments[std::string(door.value)] = *value;
+    call.arguments[std::string(member.value)] = *value;
     return core::RequestAction{std::move(call)};
 }
 

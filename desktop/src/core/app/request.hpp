@@ -8,6 +8,7 @@
 
 #include "core/calendar/calendar_place.hpp"
 #include "core/result.hpp"
+#include "core/wearable/wearable_services.hpp"
 
 namespace pemi::core {
 
@@ -43,20 +44,29 @@ struct HidePet {
 // The pet's window comes back, unless something full screen still keeps it away.
 struct ShowPet {};
 
+// Calendar records given through the door: the page's calendar until the
+// calendars' readers change theirs.
+struct FeedCalendar {
+    nlohmann::json events;
+};
+
 // The pet reads its calendar from this place from now on, and after a restart.
 struct FollowCalendar {
     CalendarPlace place;
 };
 
 // The remembered wearable connections changed (`pemi-pet connect`,
-// `disconnect`): the pet reads them again.
-struct WearablesChanged {};
+// `disconnect`): the pet reads them again. `wearable` is the one connected
+// or disconnected.
+struct WearablesChanged {
+    std::optional<Wearable> wearable;
+};
 
 // `pemi-pet connections`: how each connection is, printed for the requester.
 struct ListConnections {};
 
 // What a request that another process forwarded to the running app asks for.
-using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet, FollowCalendar,
+using RequestAction = std::variant<PageCall, EndApp, HidePet, ShowPet, FeedCalendar, FollowCalendar,
                                    WearablesChanged, ListConnections>;
 
 // Turns a forwarded request into its action, or refuses it with a message for

@@ -8,9 +8,6 @@
 namespace pemi::core {
 namespace {
 
-// A handful of connections, each a name and at most a path.
-constexpr std::size_t MAX_CHOICES_BYTES = 64 * 1024;
-
 bool has_service(const std::vector<WearableChoice>& choices, Wearable wearable) {
     return std::ranges::any_of(
         choices, [wearable](const WearableChoice& c) { return c.wearable == wearable; });
@@ -73,6 +70,25 @@ std::vector<WearableChoice> with_choice(std::vector<WearableChoice> choices,
 std::vector<WearableChoice> without(std::vector<WearableChoice> choices, Wearable wearable) {
     std::erase_if(choices, [wearable](const WearableChoice& c) { return c.wearable == wearable; });
     return choices;
+}
+
+ChoicesReread reread_choices(const std::vector<WearableChoice>& before,
+                             const std::vector<WearableChoice>& now,
+                             std::optional<Wearable> made_again,
+                             const nlohmann::json& last_success) {
+    ChoicesReread reread;
+    reread.forgets_fed = now.empty();
+    for (const auto& choice : now) {
+        const auto same = std::ranges::find(before, choice);
+        if (same != before.end() && choice.wearable != made_again)
+            reread.going_on.emplace_back(static_cast<std::size_t>(same - before.begin()));
+        else
+            reread.going_on.emplace_back();
+        const auto name = std::string(wearable_service(choice.wearable).name);
+        if (last_success.is_object() && last_success.contains(name))
+            reread.last_success[name] = last_success[name];
+    }
+    return reread;
 }
 
 }  // namespace pemi::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ struct WearableChoice {
     bool operator==(const WearableChoice&) const = default;
 };
 
+// The most the remembered connections' file may hold: a handful of
+// connections, each a name and at most a path.
+inline constexpr std::size_t MAX_CHOICES_BYTES = 64 * 1024;
+
 // The remembered connections' file text, and back. A text that does not read
 // gives none; unknown services are left out.
 std::string choices_text(const std::vector<WearableChoice>& choices);
@@ -26,5 +32,25 @@ std::vector<WearableChoice> choices_from(std::string_view text);
 // `choices` with `choice` in place of any earlier one for its service, or without `wearable`.
 std::vector<WearableChoice> with_choice(std::vector<WearableChoice> choices, WearableChoice choice);
 std::vector<WearableChoice> without(std::vector<WearableChoice> choices, Wearable wearable);
+
+// What becomes of the connectors when the remembered connections are read again.
+struct ChoicesReread {
+    // For each connection now, the place in those before of the one whose
+    // connector goes on, with its last report and its count of polls; nothing:
+    // a connector starts afresh. A connector before that no place names stops.
+    std::vector<std::optional<std::size_t>> going_on;
+    // The last successes (by service name) of the connections still made:
+    // what came from a connection that is gone is not told again.
+    nlohmann::json last_success = nlohmann::json::object();
+    // No connection is left: the page's last record is forgotten too.
+    bool forgets_fed = false;
+};
+
+// A connection goes on when it is as it was, unless it was made again just
+// now (`made_again`): its sign-in may be new.
+ChoicesReread reread_choices(const std::vector<WearableChoice>& before,
+                             const std::vector<WearableChoice>& now,
+                             std::optional<Wearable> made_again,
+                             const nlohmann::json& last_success);
 
 }  // namespace pemi::core

@@ -47,46 +47,17 @@ core::Status open_display(core::DisplayBackend display_backend) {
         (display && *display ? display : std::string("(") + variable + " is not set)"));
 }
 
-// The calendars' events go to the page through the page's own calendar door.
-void follow_calendars(BackendState& backend) {
-    constexpr std::string_view FEED_CALENDAR = "return Pemi.feedCalendar(JSON.parse(events));";
-    gchar* file =
-        g_build_filename(g_get_user_config_dir(), backend.context.identity.package_name.c_str(),
-                         "calendar.json", nullptr);
-    backend.calendars = std::make_unique<Calendars>(file, [&backend](nlohmann::json records) {
-        backend.page_calls.call(
-            core::PageCall{.body = FEED_CALENDAR, .arguments = {{"events", std::move(records)}}},
-            [](core::Result<std::string>) {});
-    });
-    g_free(file);
+// The calendars and the wearables own what they give the page, and the page's
+// calls carry it; the machine's waking is news to both.
+void follow_calendars_and_wearables(BackendState& backend) {
+    const auto call_page = [&backend](core::PageCall call) {
+        backend.page_calls.call(call, [](core::Result<std::string>) {});
+    };
+    backend.calendars = std::make_unique<Calendars>(call_page);
+    backend.connections = std::make_unique<Connections>(call_page);
     watch_resume([&backend] {
-        if (backend.calendars) backend.calendars->check_day();
-    });
-}
-
-// The wearables' readings go to the page through its feed door: a new score
-// speaks its line; what the page had before comes back without a word.
-void follow_wearables(BackendState& backend) {
-    constexpr std::string_view FEED = "return Pemi.feed(JSON.parse(record));";
-    constexpr std::string_view RESTORE =
-        "const m = JSON.parse(record); const r = m.recovery; delete m.recovery; Pemi.feed(m);"
-        " if (typeof r === 'number' && Pemi.getLook().recovery !== Math.round(r))"
-        " Pemi.setRecovery(r);";
-    const std::string folder = backend.context.identity.package_name;
-    gchar* choices =
-        g_build_filename(g_get_user_config_dir(), folder.c_str(), "connections.json", nullptr);
-    gchar* readings =
-        g_build_filename(g_get_user_state_dir(), folder.c_str(), "wearables.json", nullptr);
-    backend.connections = std::make_unique<Connections>(
-        choices, readings, [&backend](nlohmann::json record, bool speaks) {
-            backend.page_calls.call(core::PageCall{.body = speaks ? FEED : RESTORE,
-                                                   .arguments = {{"record", std::move(record)}}},
-                                    [](core::Result<std::string>) {});
-        });
-    g_free(choices);
-    g_free(readings);
-    watch_resume([&backend] {
-        if (backend.connections) backend.connections->look_now();
+        if (backend.calendars) backend.calendars->catch_up();
+        if (backend.connections) backend.connections->catch_up();
     });
 }
 
@@ -100,8 +71,7 @@ int start_pet(BackendState& backend) {
     end_pet_on_signals(backend);
     make_pet_window(backend);
     make_pet_page(backend);
-    follow_calendars(backend);
-    follow_wearables(backend);
+    follow_calendars_and_wearables(backend);
     if (backend.context.window.visible) gtk_widget_show_all(GTK_WIDGET(backend.window));
     g_application_hold(backend.application);
     return 0;
@@ -195,6 +165,10 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
             } else if constexpr (std::is_same_v<Asked, core::ShowPet>) {
                 if (backend.step_aside) backend.step_aside->show_on_demand();
                 return 0;
+            } else if constexpr (std::is_same_v<Asked, core::FeedCalendar>) {
+                if (!backend.calendars) return core::EXIT_FAILED;
+                backend.calendars->feed_given(asked.events);
+                return 0;
             } else if constexpr (std::is_same_v<Asked, core::FollowCalendar>) {
                 if (!backend.calendars) return core::EXIT_FAILED;
                 if (auto followed = backend.calendars->follow(asked.place); !followed) {
@@ -203,7 +177,7 @@ int carry_out(BackendState& backend, GApplicationCommandLine* command_line,
                 }
                 return 0;
             } else if constexpr (std::is_same_v<Asked, core::WearablesChanged>) {
-                if (backend.connections) backend.connections->reload();
+                if (backend.connections) backend.connections->follow_remembered(asked.wearable);
                 return 0;
             } else if constexpr (std::is_same_v<Asked, core::ListConnections>) {
                 if (!backend.connections) return core::EXIT_FAILED;

@@ -22,8 +22,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     backend.pet_window->release_click_through();
     queue.page_loaded();
     tell_page_desktop_state(backend);
-    if (backend.calendars) backend.calendars->feed_again();
-    if (backend.connections) backend.connections->restore_quietly();
+    if (backend.calendars) backend.calendars->feed_new_page();
+    if (backend.connections) backend.connections->feed_new_page();
 }
 
 // While there is no page, every click passes through the whole window

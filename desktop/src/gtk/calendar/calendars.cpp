@@ -7,54 +7,47 @@
 #include <ctime>
 #include <iostream>
 
+#include "config/identity.hpp"
 #include "core/calendar/followed_calendars.hpp"
 #include "core/calendar/ics_files.hpp"
 #include "core/support/local_time.hpp"
 #include "gtk/calendar/eds_reader.hpp"
 #include "gtk/calendar/ics_watch.hpp"
 #include "gtk/calendar/subscription_reader.hpp"
+#include "gtk/support/private_file.hpp"
 
 namespace pemi::gtk {
 namespace {
 
 // The remembered choice is a line of JSON; anything much larger is not it.
-constexpr gsize MAX_REMEMBERED_BYTES = 16 * 1024;
+constexpr std::size_t MAX_REMEMBERED_BYTES = 16 * 1024;
 
 std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// $XDG_CONFIG_HOME/pemi-pet/calendar.json: the place the user chose. Private:
+// a subscription's address may hold its owner's token.
+std::string remembered_file() {
+    gchar* path =
+        g_build_filename(g_get_user_config_dir(), std::string(config::PACKAGE_NAME).c_str(),
+                         "calendar.json", nullptr);
+    std::string text(path);
+    g_free(path);
+    return text;
+}
+
 std::optional<core::CalendarPlace> read_remembered(const std::string& file) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
-    const std::string text(contents, std::min(length, MAX_REMEMBERED_BYTES + 1));
-    g_free(contents);
-    auto place = core::remembered_place(text);
+    if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) return std::nullopt;
+    const auto text = read_small_file(file, MAX_REMEMBERED_BYTES);
+    auto place = text ? core::remembered_place(*text) : std::nullopt;
     if (!place) std::cerr << "pemi-pet: " << file << " names no calendar to follow; ignored\n";
     return place;
 }
 
-core::Status remember(const std::string& file, const core::CalendarPlace& place) {
-    gchar* dirname = g_path_get_dirname(file.c_str());
-    const std::string folder(dirname);
-    g_free(dirname);
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return core::fail("cannot make " + folder);
-    const auto text = core::remembered_place_text(place);
-    GError* error = nullptr;
-    // Private: a subscription's address may hold its owner's token.
-    if (!g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()),
-                                  G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
-        std::string why = error->message;
-        g_error_free(error);
-        return core::fail("cannot remember the calendar: " + why);
-    }
-    return core::done();
-}
-
 }  // namespace
 
-Calendars::Calendars(std::string remembered_file, Feed feed)
-    : m_remembered_file(std::move(remembered_file)),
-      m_feed(std::move(feed)),
+Calendars::Calendars(core::PageCaller call_page)
+    : m_remembered_file(remembered_file()),
+      m_call_page(std::move(call_page)),
       m_span(core::today_and_tomorrow(now_seconds())) {
     m_desktop = make_eds_reader(m_span, [this](std::vector<core::CalendarEvent> events) {
         take_desktop(std::move(events));
@@ -72,7 +65,9 @@ core::Status Calendars::follow(const core::CalendarPlace& place) {
         std::ostream quiet(nullptr);
         PEMI_TRY(core::read_ics_place(place.where, read_calendar_file, m_span, quiet));
     }
-    PEMI_TRY(remember(m_remembered_file, place));
+    if (auto kept = write_private_file(m_remembered_file, core::remembered_place_text(place));
+        !kept)
+        return core::fail("cannot remember the calendar: " + kept.error().message);
     start_following(place);
     return core::done();
 }
@@ -102,19 +97,20 @@ void Calendars::take_followed(std::vector<core::CalendarEvent> events) {
 
 void Calendars::feed_changes() {
     m_merged = core::merged_events({m_desktop_events, m_followed_events});
-    auto records = core::calendar_records(m_merged);
-    if (m_fed && *m_fed == records) return;
-    // Nothing read anywhere yet: a calendar fed through the door stays.
-    if (!m_fed && records.empty() && !m_place) return;
-    m_fed = records;
-    m_feed(std::move(records));
+    feed_page(m_feed.take_read(core::calendar_records(m_merged)));
 }
 
-void Calendars::feed_again() {
-    if (m_fed) m_feed(*m_fed);
+void Calendars::feed_given(nlohmann::json records) {
+    feed_page(m_feed.take_given(std::move(records)));
 }
 
-void Calendars::check_day() {
+void Calendars::feed_page(std::optional<nlohmann::json> records) {
+    if (records) m_call_page(core::page_call(core::FEED_CALENDAR, std::move(*records)));
+}
+
+void Calendars::feed_new_page() { feed_page(m_feed.fed()); }
+
+void Calendars::catch_up() {
     const auto span = core::today_and_tomorrow(now_seconds());
     if (span.from != m_span.from || span.to != m_span.to) {
         m_span = span;
@@ -135,7 +131,7 @@ void Calendars::arm_midnight() {
         [](gpointer data) {
             auto& calendars = *static_cast<Calendars*>(data);
             calendars.m_midnight = 0;
-            calendars.check_day();
+            calendars.catch_up();
             return G_SOURCE_REMOVE;
         },
         this);

@@ -2,14 +2,15 @@
 
 #include <glib.h>
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/calendar/calendar_feed.hpp"
 #include "core/calendar/calendar_place.hpp"
+#include "core/page/page_members.hpp"
 #include "core/result.hpp"
 #include "gtk/calendar/calendar_reader.hpp"
 
@@ -18,14 +19,12 @@ namespace pemi::gtk {
 // The one owner of what the pet reads from calendars: the desktop's own (when
 // its service runs), and the file, folder or subscription the user chose,
 // remembered in a file of the pet's configuration. Their events, merged, go
-// to the page whenever they change, and again to each new page; the span is
-// today and tomorrow, and moves on at midnight. Events are never stored.
+// to the page whenever they change, as do the events given through the door,
+// and the page's calendar goes again to each new page; the span is today and
+// tomorrow, and moves on at midnight. Events are never stored.
 class Calendars {
 public:
-    // Hands the page its calendar records.
-    using Feed = std::function<void(nlohmann::json records)>;
-
-    Calendars(std::string remembered_file, Feed feed);
+    explicit Calendars(core::PageCaller call_page);
     ~Calendars();
     Calendars(const Calendars&) = delete;
     Calendars& operator=(const Calendars&) = delete;
@@ -35,11 +34,14 @@ public:
     // read now or the choice cannot be remembered.
     core::Status follow(const core::CalendarPlace& place);
 
-    // A new page: it gets what the last one had.
-    void feed_again();
+    // Records given through the door (checked already) for the page's calendar.
+    void feed_given(nlohmann::json records);
 
-    // The machine woke, or a timer fired: the day may have moved on.
-    void check_day();
+    // A new page: it gets what the last one had.
+    void feed_new_page();
+
+    // The machine woke, or the midnight timer fired: the day may have moved on.
+    void catch_up();
 
     // What `pemi-pet look` adds: the sources read and the next event's start.
     nlohmann::ordered_json look_members() const;
@@ -49,10 +51,11 @@ private:
     void take_desktop(std::vector<core::CalendarEvent> events);
     void take_followed(std::vector<core::CalendarEvent> events);
     void feed_changes();
+    void feed_page(std::optional<nlohmann::json> records);
     void arm_midnight();
 
     std::string m_remembered_file;
-    Feed m_feed;
+    core::PageCaller m_call_page;
     core::CalendarSpan m_span;
     std::unique_ptr<CalendarReader> m_desktop;
     std::vector<core::CalendarEvent> m_desktop_events;
@@ -60,7 +63,7 @@ private:
     std::unique_ptr<CalendarReader> m_followed;
     std::vector<core::CalendarEvent> m_followed_events;
     std::vector<core::CalendarEvent> m_merged;
-    std::optional<nlohmann::json> m_fed;
+    core::CalendarFeed m_feed;
     guint m_midnight = 0;
 };
 

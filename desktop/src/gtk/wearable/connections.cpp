@@ -5,18 +5,30 @@
 #include <ctime>
 #include <iostream>
 
+#include "config/identity.hpp"
 #include "core/support/shallow_json.hpp"
 #include "core/wearable/wearable_services.hpp"
 #include "core/wearable/wearable_state.hpp"
 #include "gtk/support/private_file.hpp"
+#include "gtk/wearable/connections_file.hpp"
 #include "gtk/wearable/gadgetbridge_connector.hpp"
 #include "gtk/wearable/service_connector.hpp"
 
 namespace pemi::gtk {
 namespace {
 
-// Both files are a few lines of JSON; anything much larger is not theirs.
-constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
+// The state is a few lines of JSON; anything much larger is not it.
+constexpr std::size_t MAX_STATE_BYTES = 64 * 1024;
+
+// $XDG_STATE_HOME/pemi-pet/wearables.json.
+std::string state_file() {
+    gchar* path =
+        g_build_filename(g_get_user_state_dir(), std::string(config::PACKAGE_NAME).c_str(),
+                         "wearables.json", nullptr);
+    std::string text(path);
+    g_free(path);
+    return text;
+}
 
 std::unique_ptr<WearableConnector> connector_for(const core::WearableChoice& choice,
                                                  ConnectorReported reported) {
@@ -33,11 +45,9 @@ struct Connections::Entry {
     std::unique_ptr<WearableConnector> connector;
 };
 
-Connections::Connections(std::string choices_file, std::string state_file, Feed feed)
-    : m_choices_file(std::move(choices_file)),
-      m_state_file(std::move(state_file)),
-      m_feed(std::move(feed)) {
-    if (const auto text = read_small_file(m_state_file, MAX_FILE_BYTES)) {
+Connections::Connections(core::PageCaller call_page)
+    : m_state_file(state_file()), m_call_page(std::move(call_page)) {
+    if (const auto text = read_small_file(m_state_file, MAX_STATE_BYTES)) {
         const auto state = core::parse_shallow(*text);
         m_fed.restore(state);
         if (state.is_object() && state.contains("lastSuccess") && state["lastSuccess"].is_object())
@@ -49,54 +59,49 @@ Connections::Connections(std::string choices_file, std::string state_file, Feed 
         m_network, "network-changed", G_CALLBACK(+[](Connections* self, gboolean available) {
             const bool came_back = available && !self->m_network_up;
             self->m_network_up = available;
-            if (came_back) self->look_now();
+            if (came_back) self->catch_up();
         }),
         this);
-    reload();
+    follow_remembered(std::nullopt);
 }
 
 Connections::~Connections() {
     if (m_network_changed) g_signal_handler_disconnect(m_network, m_network_changed);
 }
 
-void Connections::reload() {
-    const auto text = read_small_file(m_choices_file, MAX_FILE_BYTES);
-    const auto choices = text ? core::choices_from(*text) : std::vector<core::WearableChoice>{};
-    std::vector<std::unique_ptr<Entry>> kept;
-    for (const auto& choice : choices) {
-        // A connection made again starts afresh: its sign-in may be new.
+void Connections::follow_remembered(std::optional<core::Wearable> made_again) {
+    const auto choices = remembered_connections();
+    std::vector<core::WearableChoice> before;
+    for (const auto& entry : m_entries) before.push_back(entry->choice);
+    auto reread = core::reread_choices(before, choices, made_again, m_last_success);
+    m_last_success = std::move(reread.last_success);
+    if (reread.forgets_fed) m_fed = core::WearableFeed{};
+    std::vector<std::unique_ptr<Entry>> entries;
+    m_rereading = true;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (const auto place = reread.going_on[i]) {
+            entries.push_back(std::move(m_entries[*place]));
+            continue;
+        }
         auto entry = std::make_unique<Entry>();
-        entry->choice = choice;
-        kept.push_back(std::move(entry));
-    }
-    m_entries = std::move(kept);
-    // What came from a connection that is gone is not given to a page again.
-    auto last_success = nlohmann::json::object();
-    for (const auto& choice : choices) {
-        const auto name = std::string(core::wearable_service(choice.wearable).name);
-        if (m_last_success.contains(name)) last_success[name] = m_last_success[name];
-    }
-    m_last_success = std::move(last_success);
-    if (choices.empty()) m_fed = core::WearableFeed{};
-    for (auto& entry : m_entries) {
-        const auto wearable = entry->choice.wearable;
+        entry->choice = choices[i];
         entry->connector = connector_for(
             entry->choice,
-            [this, wearable](const ConnectorReport& report) { take(wearable, report); });
+            [this, at = entry.get()](const ConnectorReport& report) { take(*at, report); });
+        entries.push_back(std::move(entry));
     }
+    m_rereading = false;
+    m_entries = std::move(entries);
     feed_changes();
 }
 
-void Connections::take(core::Wearable wearable, const ConnectorReport& report) {
-    for (auto& entry : m_entries) {
-        if (entry->choice.wearable != wearable) continue;
-        entry->last = report;
-        if (report.last_success) {
-            const auto name = std::string(core::wearable_service(wearable).name);
-            m_last_success[name] = *report.last_success;
-        }
+void Connections::take(Entry& entry, const ConnectorReport& report) {
+    entry.last = report;
+    if (report.last_success) {
+        const auto name = std::string(core::wearable_service(entry.choice.wearable).name);
+        m_last_success[name] = *report.last_success;
     }
-    feed_changes();
+    if (!m_rereading) feed_changes();
 }
 
 void Connections::feed_changes() {
@@ -106,15 +111,16 @@ void Connections::feed_changes() {
         const auto& service = core::wearable_service(entry->choice.wearable);
         readings.emplace_back(service.shown_name, *entry->last.reading);
     }
-    if (auto call = m_fed.take(readings)) m_feed(std::move(call->record), call->speaks);
+    if (auto call = m_fed.take(readings))
+        m_call_page(core::wearable_call(std::move(call->record), call->speaks));
     keep_state();
 }
 
-void Connections::restore_quietly() {
-    if (m_fed.fed()) m_feed(*m_fed.fed(), false);
+void Connections::feed_new_page() {
+    if (m_fed.fed()) m_call_page(core::wearable_call(*m_fed.fed(), false));
 }
 
-void Connections::look_now() {
+void Connections::catch_up() {
     for (auto& entry : m_entries)
         if (entry->connector) entry->connector->look_now();
 }

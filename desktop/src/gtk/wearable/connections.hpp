@@ -2,13 +2,13 @@
 
 #include <gio/gio.h>
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/page/page_members.hpp"
 #include "core/wearable/wearable_choices.hpp"
 #include "core/wearable/wearable_feed.hpp"
 #include "core/wearable/wearable_state.hpp"
@@ -25,20 +25,19 @@ namespace pemi::gtk {
 // from them; secrets never are.
 class Connections {
 public:
-    // Hands the page a record; `speaks` when it brings a new score.
-    using Feed = std::function<void(nlohmann::json record, bool speaks)>;
-
-    Connections(std::string choices_file, std::string state_file, Feed feed);
+    explicit Connections(core::PageCaller call_page);
     ~Connections();
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
 
-    // The remembered connections changed: follow them as they are now.
-    void reload();
+    // The remembered connections changed (`made_again`, if any, was connected
+    // again just now): follow them as they are now. A connection as it was
+    // keeps its connector.
+    void follow_remembered(std::optional<core::Wearable> made_again);
     // A new page: it gets the last record, without a word.
-    void restore_quietly();
-    // The machine woke or the network came back: every connector looks again.
-    void look_now();
+    void feed_new_page();
+    // The machine woke or the network came back: every connector polls now.
+    void catch_up();
 
     // For `pemi-pet connections`.
     std::string lines() const;
@@ -48,15 +47,16 @@ public:
 private:
     struct Entry;
 
-    void take(core::Wearable wearable, const ConnectorReport& report);
+    void take(Entry& entry, const ConnectorReport& report);
     void feed_changes();
     void keep_state();
     std::vector<core::ConnectionStatus> statuses() const;
 
-    std::string m_choices_file;
     std::string m_state_file;
-    Feed m_feed;
+    core::PageCaller m_call_page;
     std::vector<std::unique_ptr<Entry>> m_entries;
+    // While connectors are made, what they report waits for the whole set.
+    bool m_rereading = false;
     core::WearableFeed m_fed;
     nlohmann::json m_last_success = nlohmann::json::object();  // by service name
     std::string m_kept;  // the state file's text as last written

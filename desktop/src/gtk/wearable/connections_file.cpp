@@ -6,13 +6,6 @@
 #include "gtk/support/private_file.hpp"
 
 namespace pemi::gtk {
-namespace {
-
-// A few connections are a few hundred bytes.
-constexpr std::size_t MAX_CONNECTIONS_BYTES = 64 * 1024;
-
-}  // namespace
-
 std::string connections_file() {
     gchar* path =
         g_build_filename(g_get_user_config_dir(), std::string(config::PACKAGE_NAME).c_str(),
@@ -23,7 +16,7 @@ std::string connections_file() {
 }
 
 std::vector<core::WearableChoice> remembered_connections() {
-    const auto text = read_small_file(connections_file(), MAX_CONNECTIONS_BYTES);
+    const auto text = read_small_file(connections_file(), core::MAX_CHOICES_BYTES);
     return text ? core::choices_from(*text) : std::vector<core::WearableChoice>{};
 }
 
