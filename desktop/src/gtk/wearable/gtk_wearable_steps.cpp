@@ -92,7 +92,7 @@ core::Result<Client> ask_client(const core::WearableService& service) {
     return Client{std::move(id), std::move(secret)};
 }
 
-// The authorization code for the token, or why there is none.
+// The tokens an authorization code is traded for, or why there are none.
 core::Result<core::Tokens> tokens_for_code(const core::WearableService& service,
                                            std::string_view code, const Client& client,
                                            std::string_view verifier) {
