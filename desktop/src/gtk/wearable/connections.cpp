@@ -122,7 +122,7 @@ void Connections::feed_new_page() {
 
 void Connections::catch_up() {
     for (auto& entry : m_entries)
-        if (entry->connector) entry->connector->look_now();
+        if (entry->connector) entry->connector->poll_now();
 }
 
 std::vector<core::ConnectionStatus> Connections::statuses() const {

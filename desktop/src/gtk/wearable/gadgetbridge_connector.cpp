@@ -43,7 +43,7 @@ public:
             m_monitor.reset(g_file_monitor_directory(folder.get(), G_FILE_MONITOR_WATCH_MOVES,
                                                      nullptr, nullptr));
         if (m_monitor) g_signal_connect(m_monitor.get(), "changed", G_CALLBACK(on_changed), this);
-        look_now();
+        poll_now();
     }
 
     ~GadgetbridgeConnector() override {
@@ -57,7 +57,7 @@ public:
 
     // Read on the next turn of the main loop, so that no report reaches the
     // owner from inside its own call.
-    void look_now() override {
+    void poll_now() override {
         if (!m_soon) m_soon = g_idle_add(on_soon, this);
     }
 

@@ -51,7 +51,7 @@ public:
         arm();
     }
 
-    void look_now() override {
+    void poll_now() override {
         if (m_report.state == core::ConnectionState::signed_out) return;
         m_schedule.poll_soon(m_clock.now());
         arm();

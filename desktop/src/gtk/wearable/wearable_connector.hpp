@@ -24,7 +24,7 @@ class WearableConnector {
 public:
     virtual ~WearableConnector() = default;
     // A reason to look now: the machine woke, or the network came back.
-    virtual void look_now() = 0;
+    virtual void poll_now() = 0;
 };
 
 }  // namespace pemi::gtk
