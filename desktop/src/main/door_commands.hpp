@@ -70,8 +70,9 @@ struct DoorCommand {
     bool value_optional = false;
     // A page member's value is the request's `value` member, under the same name.
     std::variant<pemi::core::PageMember, ShellAction> carried_out_by;
-    // A value that names a place to read from (a JSON object) rather than the
-    // data itself is the shell's: it follows that place from then on.
+    // A value that names a place to read from (a JSON object) rather than
+    // holding the data itself is carried out by this: the shell follows that
+    // place from then on.
     std::optional<ShellAction> place_carried_out_by = std::nullopt;
     Answer answer = Answer::none;
     // Refused while the pet is hidden: all it does is speak.
