@@ -102,8 +102,8 @@ TEST(OAuth, CodeFromRedirectRefusals) {
          "could not be read"},
         {"http://127.0.0.1:47920/oura?error=access_denied&state=St4te-x", LOOPBACK,
          "Oura refused the sign-in (access_denied)"},
-        {"http://127.0.0.1:47920/oura?error=access_denied", LOOPBACK,
-         "Oura refused the sign-in (access_denied)"},
+        {"http://127.0.0.1:47920/oura?error=access_denied", LOOPBACK, wrong_state},
+        {"http://127.0.0.1:47920/oura?error=access_denied&state=other", LOOPBACK, wrong_state},
         {"http://127.0.0.1:47920/oura?error=%3Cb%3ESECRETCODE+said&state=St4te-x", LOOPBACK,
          "Oura refused the sign-in"},
     };
@@ -117,11 +117,42 @@ TEST(OAuth, CodeFromRedirectRefusals) {
 }
 
 TEST(OAuth, CodeFromRedirectNamesTheServiceWhenTold) {
-    const auto refused =
-        code_from_redirect("https://127.0.0.1/pemi-pet/whoop?error=access_denied", PASTED, STATE);
+    const auto refused = code_from_redirect(
+        "https://127.0.0.1/pemi-pet/whoop?error=access_denied&state=St4te-x", PASTED, STATE);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "the service refused the sign-in (access_denied)");
     EXPECT_FALSE(code_from_redirect("https://127.0.0.1/pemi-pet/whoop?code=a&state=", PASTED, ""))
+        << "an empty state of ours matches nothing";
+}
+
+TEST(OAuth, OnlyAGetToThePathWithThisSignInsStateReturnsToIt) {
+    struct Case {
+        std::string_view note;
+        std::string_view method;
+        std::string_view path;
+        std::string_view query;
+        bool returns;
+    };
+    const std::vector<Case> cases = {
+        {"the browser coming back", "GET", "/oura", "code=c&state=St4te-x", true},
+        {"with the state encoded", "GET", "/oura", "state=St4te%2Dx&code=c&scope=daily", true},
+        {"a refusal of this sign-in", "GET", "/oura", "error=access_denied&state=St4te-x", true},
+        {"another state", "GET", "/oura", "code=c&state=other", false},
+        {"no state", "GET", "/oura", "code=c", false},
+        {"an injected refusal", "GET", "/oura", "error=access_denied", false},
+        {"an empty state", "GET", "/oura", "code=c&state=", false},
+        {"the state twice", "GET", "/oura", "code=c&state=St4te-x&state=St4te-x", false},
+        {"another state beside it", "GET", "/oura", "state=other&code=c&state=St4te-x", false},
+        {"a query that does not read", "GET", "/oura", "code=%zz&state=St4te-x", false},
+        {"another path", "GET", "/favicon.ico", "state=St4te-x", false},
+        {"a longer path", "GET", "/oura/x", "state=St4te-x", false},
+        {"a POST", "POST", "/oura", "code=c&state=St4te-x", false},
+        {"a HEAD", "HEAD", "/oura", "code=c&state=St4te-x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(returns_to_sign_in(c.method, c.path, c.query, "/oura", STATE), c.returns)
+            << c.note;
+    EXPECT_FALSE(returns_to_sign_in("GET", "/oura", "code=c&state=", "/oura", ""))
         << "an empty state of ours matches nothing";
 }
 
@@ -151,31 +182,43 @@ TEST(OAuth, TokenAnswers) {
          R"({"access_token":"A1","token_type":"bearer","expires_in":86400,"refresh_token":"R2"})",
          Tokens{"A1", "R2", NOW + 86400}},
         {"a rotated refresh token replaces the old one",
-         R"({"access_token":"A1","expires_in":3600,"refresh_token":"R-new"})",
+         R"({"access_token":"A1","token_type":"Bearer","expires_in":3600,"refresh_token":"R-new"})",
          Tokens{"A1", "R-new", NOW + 3600}},
-        {"no refresh token keeps the old one", R"({"access_token":"A1","expires_in":60})",
+        {"no refresh token keeps the old one",
+         R"({"access_token":"A1","token_type":"bearer","expires_in":60})",
          Tokens{"A1", "R-old", NOW + 60}},
         {"so do a null and an empty one",
-         R"({"access_token":"A1","expires_in":60,"refresh_token":null})",
+         R"({"access_token":"A1","token_type":"bearer","expires_in":60,"refresh_token":null})",
          Tokens{"A1", "R-old", NOW + 60}},
-        {"an empty one", R"({"access_token":"A1","expires_in":60,"refresh_token":""})",
+        {"an empty one",
+         R"({"access_token":"A1","token_type":"bearer","expires_in":60,"refresh_token":""})",
          Tokens{"A1", "R-old", NOW + 60}},
-        {"no lifetime is taken as an hour", R"({"access_token":"A1"})",
+        {"no lifetime is taken as an hour", R"({"access_token":"A1","token_type":"BEARER"})",
          Tokens{"A1", "R-old", NOW + 3600}},
-        {"a fractional lifetime is cut to the second", R"({"access_token":"A1","expires_in":59.9})",
+        {"a fractional lifetime is cut to the second",
+         R"({"access_token":"A1","token_type":"bearer","expires_in":59.9})",
          Tokens{"A1", "R-old", NOW + 59}},
-        {"an endless lifetime is a year", R"({"access_token":"A1","expires_in":1e300})",
+        {"an endless lifetime is a year",
+         R"({"access_token":"A1","token_type":"bearer","expires_in":1e300})",
          Tokens{"A1", "R-old", NOW + 365 * 24 * 3600}},
-        {"no access token", R"({"refresh_token":"R2","expires_in":60})", std::nullopt},
+        {"no token type", R"({"access_token":"A1","expires_in":60})", std::nullopt},
+        {"a token of another type", R"({"access_token":"A1","token_type":"mac","expires_in":60})",
+         std::nullopt},
+        {"a token type that is not text",
+         R"({"access_token":"A1","token_type":["bearer"],"expires_in":60})", std::nullopt},
+        {"no access token", R"({"refresh_token":"R2","token_type":"bearer","expires_in":60})",
+         std::nullopt},
         {"an empty access token", R"({"access_token":"","expires_in":60})", std::nullopt},
         {"an access token that is not text", R"({"access_token":12,"expires_in":60})",
          std::nullopt},
         {"an access token that would break a header", "{\"access_token\":\"A\\r\\nX: y\"}",
          std::nullopt},
-        {"a lifetime as text", R"({"access_token":"A1","expires_in":"3600"})", std::nullopt},
-        {"a negative lifetime", R"({"access_token":"A1","expires_in":-5})", std::nullopt},
-        {"a refresh token that is not text", R"({"access_token":"A1","refresh_token":[1]})",
+        {"a lifetime as text", R"({"access_token":"A1","token_type":"bearer","expires_in":"3600"})",
          std::nullopt},
+        {"a negative lifetime", R"({"access_token":"A1","token_type":"bearer","expires_in":-5})",
+         std::nullopt},
+        {"a refresh token that is not text",
+         R"({"access_token":"A1","token_type":"bearer","refresh_token":[1]})", std::nullopt},
         {"an error answer", R"({"error":"invalid_grant"})", std::nullopt},
         {"a list", R"([{"access_token":"A1"}])", std::nullopt},
         {"not JSON", "access_token=A1&expires_in=60", std::nullopt},

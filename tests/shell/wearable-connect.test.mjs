@@ -72,7 +72,9 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
     const [visit] = await browser.visits();
     assert.equal(visit.signIn.status, 302);
     assert.deepEqual(visit.page, { status: 200, body: 'Pemi is connected. You can close this tab.\n' });
-    assert.equal(visit.icon, 404, 'another address on the catch is turned away and does not end the wait');
+    assert.deepEqual(visit.strays, {
+      'a wrong state': 404, 'an injected refusal': 404, 'an icon': 404, 'a POST': 404, 'the state twice': 404,
+    }, 'every other request on the catch is turned away and does not end the wait');
     const [authorize] = standIn.requestsTo('oura', 'authorize');
     assert.equal(authorize.query.redirect_uri, OURA_REDIRECT);
     assert.equal(authorize.query.code_challenge_method, 'S256');

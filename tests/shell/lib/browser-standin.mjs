@@ -24,20 +24,37 @@ if (mode === 'fail') {
   record();
   process.exit(3);
 }
-const get = (url) => new Promise((resolve, reject) => {
-  http.get(url, (response) => {
+const get = (url, method = 'GET') => new Promise((resolve, reject) => {
+  http.request(url, { method }, (response) => {
     let body = '';
     response.setEncoding('utf8').on('data', (chunk) => (body += chunk));
     response.on('end', () => resolve({ status: response.statusCode, location: response.headers.location ?? null, body }));
-  }).on('error', reject);
+  }).on('error', reject).end();
 });
+// What anyone on the machine, or a web page, may send to the catch before the
+// browser comes back; none of it may end the wait.
+const strays = (back) => {
+  const url = new URL(back);
+  const state = url.searchParams.get('state');
+  const wrong = new URL(url);
+  wrong.searchParams.set('state', 'not-this-sign-in');
+  const refusal = new URL(url.pathname, url);
+  refusal.searchParams.set('error', 'access_denied');
+  return [
+    ['a wrong state', wrong.href, 'GET'],
+    ['an injected refusal', refusal.href, 'GET'],
+    ['an icon', new URL('/favicon.ico', url).href, 'GET'],
+    ['a POST', back, 'POST'],
+    ['the state twice', back + '&state=' + encodeURIComponent(state), 'GET'],
+  ];
+};
 (async () => {
   try {
     const signIn = await get(address);
     visit.signIn = { status: signIn.status, location: signIn.location };
     if (signIn.location && signIn.location.startsWith('http://127.0.0.1')) {
-      // As browsers do, it asks the page's origin for an icon first.
-      visit.icon = (await get(new URL('/favicon.ico', signIn.location).href)).status;
+      visit.strays = {};
+      for (const [what, url, method] of strays(signIn.location)) visit.strays[what] = (await get(url, method)).status;
       const page = await get(signIn.location);
       visit.page = { status: page.status, body: page.body };
     } else if (signIn.location) {
@@ -63,7 +80,8 @@ export async function makeBrowserStandIn({ mode = 'follow' } = {}) {
   await writeFile(script, `#!${process.execPath}\n${source}`);
   await chmod(script, 0o755);
 
-  // Each finished visit: { argv, commandLines, signIn, icon, page, error }.
+  // Each finished visit: { argv, commandLines, signIn, strays (each stray request's
+  // status, sent to the loopback catch before the browser comes back), page, error }.
   const visits = async () => {
     try {
       return (await readFile(visitsFile, 'utf8')).trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));

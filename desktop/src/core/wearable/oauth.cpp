@@ -81,6 +81,19 @@ std::optional<std::vector<Parameter>> query_parameters(std::string_view query) {
     return parameters;
 }
 
+// The value of the parameter `name`: nothing inside when it is absent,
+// nothing at all when it is named twice.
+std::optional<std::optional<std::string>> only_value(const std::vector<Parameter>& parameters,
+                                                     std::string_view name) {
+    std::optional<std::string> found;
+    for (const auto& parameter : parameters) {
+        if (parameter.name != name) continue;
+        if (found) return std::nullopt;
+        found = parameter.value;
+    }
+    return found;
+}
+
 std::string lower(std::string_view text) {
     std::string lowered(text);
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -193,6 +206,15 @@ std::string authorization_address(const WearableService& service, std::string_vi
     return address + query;
 }
 
+bool returns_to_sign_in(std::string_view method, std::string_view request_path,
+                        std::string_view query, std::string_view path, std::string_view state) {
+    if (method != "GET" || request_path != path || state.empty()) return false;
+    const auto parameters = query_parameters(query);
+    if (!parameters) return false;
+    const auto returned = only_value(*parameters, "state");
+    return returned && *returned && **returned == state;
+}
+
 Result<std::string> code_from_redirect(std::string_view address, std::string_view redirect,
                                        std::string_view state, std::string_view shown_name) {
     while (!address.empty() && std::isspace(static_cast<unsigned char>(address.front())))
@@ -208,26 +230,22 @@ Result<std::string> code_from_redirect(std::string_view address, std::string_vie
     const auto parameters = query_parameters(given->query);
     if (!parameters) return fail("the address the sign-in returned to could not be read");
     const auto only = [&parameters](std::string_view name) -> Result<std::optional<std::string>> {
-        std::optional<std::string> found;
-        for (const auto& parameter : *parameters) {
-            if (parameter.name != name) continue;
-            if (found)
-                return fail("the address the sign-in returned to names '" + std::string(name) +
-                            "' twice");
-            found = parameter.value;
-        }
-        return found;
+        auto found = only_value(*parameters, name);
+        if (!found)
+            return fail("the address the sign-in returned to names '" + std::string(name) +
+                        "' twice");
+        return std::move(*found);
     };
+    PEMI_TRY(returned_state, only("state"));
+    if (!returned_state || state.empty() || *returned_state != state)
+        return fail(
+            "the address belongs to another sign-in (its state does not match): start again");
     PEMI_TRY(error, only("error"));
     if (error) {
         const std::string who = shown_name.empty() ? "The service" : std::string(shown_name);
         if (plain_error_code(*error)) return fail(who + " refused the sign-in (" + *error + ")");
         return fail(who + " refused the sign-in");
     }
-    PEMI_TRY(returned_state, only("state"));
-    if (!returned_state || state.empty() || *returned_state != state)
-        return fail(
-            "the address belongs to another sign-in (its state does not match): start again");
     PEMI_TRY(code, only("code"));
     if (!code || code->empty()) return fail("the address the sign-in returned to holds no code");
     return std::move(*code);
@@ -266,6 +284,10 @@ Result<Tokens> read_token_answer(std::string_view body, std::int64_t now,
         access->get_ref<const std::string&>().empty() ||
         !token_text(access->get_ref<const std::string&>()))
         return fail("the token answer holds no access token");
+    const auto type = answer.find("token_type");
+    if (type == answer.end() || !type->is_string() ||
+        lower(type->get_ref<const std::string&>()) != "bearer")
+        return fail("the token answer's token is not a Bearer token");
     Tokens tokens;
     tokens.access = access->get<std::string>();
 

@@ -22,11 +22,19 @@ struct AuthorizationRequest {
 std::string authorization_address(const WearableService& service, std::string_view authorize,
                                   const AuthorizationRequest& request);
 
+// Whether a request that reached the sign-in's loopback listener is the
+// browser coming back from this sign-in: a GET to `path` whose query names
+// `state` once, as `state`. Anyone on the machine (or a web page) can reach the
+// listener; the rest are turned away without ending the wait.
+bool returns_to_sign_in(std::string_view method, std::string_view request_path,
+                        std::string_view query, std::string_view path, std::string_view state);
+
 // The code in the address the browser was sent back to. Refused: another
 // address than `redirect` (scheme, host, port and path), a state other than
-// `state`, an `error` parameter (its code, such as access_denied, named, and the
-// service by `shown_name`), or no code. The messages never repeat the address
-// or the code.
+// `state` (checked first: an address with another state says nothing about
+// this sign-in, not even a refusal), an `error` parameter (its code, such as
+// access_denied, named, and the service by `shown_name`), or no code. The
+// messages never repeat the address or the code.
 Result<std::string> code_from_redirect(std::string_view address, std::string_view redirect,
                                        std::string_view state,
                                        std::string_view shown_name = "the service");
@@ -45,7 +53,8 @@ struct Tokens {
     std::int64_t expires_at = 0;  // seconds since the epoch
 };
 
-// A token endpoint's JSON answer (depth-limited): access_token, expires_in,
+// A token endpoint's JSON answer (depth-limited): access_token, token_type
+// (Bearer, in any case, the only kind Pemi knows how to send), expires_in,
 // refresh_token. A service that rotates refresh tokens sends a new one; one
 // that does not leaves `previous_refresh` in place.
 Result<Tokens> read_token_answer(std::string_view body, std::int64_t now,

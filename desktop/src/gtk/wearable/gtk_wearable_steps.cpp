@@ -161,7 +161,7 @@ private:
 
         std::unique_ptr<LoopbackCatch> catcher;
         if (service.redirect_kind == core::Redirect::loopback) {
-            PEMI_TRY(listening, LoopbackCatch::listen(service.redirect));
+            PEMI_TRY(listening, LoopbackCatch::listen(service.redirect, state));
             catcher = std::move(listening);
         }
         open_in_browser(address, service.shown_name, std::cerr);

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/wearable/oauth.hpp"
+
 namespace pemi::gtk {
 namespace {
 
@@ -21,17 +23,19 @@ void plain_page(SoupServerMessage* message, guint status, std::string_view text)
 
 }  // namespace
 
-LoopbackCatch::LoopbackCatch(std::string redirect, std::string path)
-    : m_redirect(std::move(redirect)), m_path(std::move(path)) {}
+LoopbackCatch::LoopbackCatch(std::string redirect, std::string path, std::string state)
+    : m_redirect(std::move(redirect)), m_path(std::move(path)), m_state(std::move(state)) {}
 
-core::Result<std::unique_ptr<LoopbackCatch>> LoopbackCatch::listen(std::string_view redirect) {
+core::Result<std::unique_ptr<LoopbackCatch>> LoopbackCatch::listen(std::string_view redirect,
+                                                                   std::string_view state) {
     GUri* uri = g_uri_parse(std::string(redirect).c_str(), URI_FLAGS, nullptr);
     if (uri == nullptr) return core::fail("the sign-in's return address does not read");
     const int port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : 80;
     std::string path = g_uri_get_path(uri);
     g_uri_unref(uri);
 
-    std::unique_ptr<LoopbackCatch> self(new LoopbackCatch(std::string(redirect), path));
+    std::unique_ptr<LoopbackCatch> self(
+        new LoopbackCatch(std::string(redirect), path, std::string(state)));
     self->m_server.reset(soup_server_new("server-header", "Pemi", nullptr));
     soup_server_add_handler(self->m_server.get(), nullptr, &LoopbackCatch::on_request, self.get(),
                             nullptr);
@@ -62,11 +66,12 @@ LoopbackCatch::~LoopbackCatch() {
 void LoopbackCatch::on_request(SoupServer*, SoupServerMessage* message, const char* path,
                                GHashTable*, gpointer data) {
     auto& self = *static_cast<LoopbackCatch*>(data);
-    const bool comes_back = !self.m_caught &&
-                            std::string_view(soup_server_message_get_method(message)) == "GET" &&
-                            path != nullptr && self.m_path == path;
-    if (!comes_back) return plain_page(message, SOUP_STATUS_NOT_FOUND, TURNED_AWAY);
     const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    const bool comes_back =
+        !self.m_caught && path != nullptr &&
+        core::returns_to_sign_in(soup_server_message_get_method(message), path,
+                                 query != nullptr ? query : "", self.m_path, self.m_state);
+    if (!comes_back) return plain_page(message, SOUP_STATUS_NOT_FOUND, TURNED_AWAY);
     // The listener's own address stands for the host the browser named.
     self.m_caught = query != nullptr ? self.m_redirect + "?" + query : self.m_redirect;
     self.m_waiting.reset(SOUP_SERVER_MESSAGE(g_object_ref(message)));

@@ -13,12 +13,15 @@
 namespace pemi::gtk {
 
 // A one-shot listener on 127.0.0.1 at a loopback redirect address's port
-// (RFC 8252): the first request for the redirect's path is the browser
-// coming back from the sign-in. It waits for its answer until answer() is
-// called; every other request is turned away. Works on the main loop.
+// (RFC 8252): the first GET of the redirect's path that carries the
+// sign-in's `state` is the browser coming back from it. It waits for its
+// answer until answer() is called. Every other request is turned away and
+// leaves the listener waiting: any local user or web page can reach it.
+// Works on the main loop.
 class LoopbackCatch {
 public:
-    static core::Result<std::unique_ptr<LoopbackCatch>> listen(std::string_view redirect);
+    static core::Result<std::unique_ptr<LoopbackCatch>> listen(std::string_view redirect,
+                                                               std::string_view state);
     ~LoopbackCatch();
     LoopbackCatch(const LoopbackCatch&) = delete;
     LoopbackCatch& operator=(const LoopbackCatch&) = delete;
@@ -32,13 +35,14 @@ public:
     bool answered() const { return m_answered; }
 
 private:
-    LoopbackCatch(std::string redirect, std::string path);
+    LoopbackCatch(std::string redirect, std::string path, std::string state);
     static void on_request(SoupServer* server, SoupServerMessage* message, const char* path,
                            GHashTable* query, gpointer self);
     static void on_finished(SoupServerMessage* message, gpointer self);
 
     std::string m_redirect;
     std::string m_path;
+    std::string m_state;
     GObjectPtr<SoupServer> m_server;
     GObjectPtr<SoupServerMessage> m_waiting;
     std::optional<std::string> m_caught;
