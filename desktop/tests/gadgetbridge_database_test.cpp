@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,6 +207,82 @@ TEST_F(GadgetbridgeDatabase, AFileThatIsNoGadgetbridgeDatabaseIsRefusedWithAFixe
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message, text);
     }
+}
+
+// The peak of this process's resident memory, in KiB.
+long peak_memory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Each of these small files would have SQLite build a value of about a
+// gigabyte if it were read as it asks.
+// A table of Garmin's whose `column` the schema then says SQLite computes
+// as `expression`, with one row: written as a plain table first, as building
+// the row would compute it.
+std::string computed_column(const std::string& table, const std::string& column,
+                            const std::string& expression) {
+    const std::string plain = "CREATE TABLE " + table +
+                              " (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,"
+                              " USER_ID INTEGER NOT NULL, PRIMARY KEY (TIMESTAMP, DEVICE_ID))";
+    const std::string computed = "CREATE TABLE " + table +
+                                 " (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER NOT NULL,"
+                                 " USER_ID INTEGER NOT NULL, " +
+                                 column + " INTEGER AS (" + expression +
+                                 "), PRIMARY KEY (TIMESTAMP, DEVICE_ID))";
+    return plain + "; INSERT INTO " + table + " VALUES (1797555600000, 1, 1);" +
+           "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + computed +
+           "' WHERE name = '" + table + "';";
+}
+
+// Each of these small files would have SQLite build a value of about a
+// gigabyte if it were read as it asks.
+TEST_F(GadgetbridgeDatabase, ACraftedExportIsRefusedWithoutBuildingWhatItAsksFor) {
+    struct Case {
+        std::string note;
+        std::string sql;
+        std::string_view message;
+    };
+    const std::vector<Case> cases = {
+        {"a generated column of huge text",
+         computed_column("GARMIN_HRV_SUMMARY_SAMPLE", "LAST_NIGHT_AVERAGE",
+                         "length(printf(''%.*c'', 900000000, ''x''))"),
+         pemi::core::GADGETBRIDGE_NOT_A_DATABASE},
+        {"a generated column of a huge blob's text beside a plain table",
+         "CREATE TABLE GARMIN_SLEEP_STAGE_SAMPLE (TIMESTAMP INTEGER NOT NULL, DEVICE_ID INTEGER "
+         "NOT NULL, USER_ID INTEGER NOT NULL, STAGE INTEGER NOT NULL, PRIMARY KEY (TIMESTAMP, "
+         "DEVICE_ID));" +
+             computed_column("GARMIN_HEART_RATE_RESTING_SAMPLE", "HEART_RATE",
+                             "length(hex(zeroblob(450000000)))"),
+         pemi::core::GADGETBRIDGE_NOT_A_DATABASE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        fs::remove(m_path);
+        run(c.sql);
+        const long before = peak_memory();
+        const auto result = read();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_LT(peak_memory() - before, 256 * 1024) << "KiB more at the peak";
+    }
+}
+
+TEST_F(GadgetbridgeDatabase, AValueLargerThanAnyExportHoldsIsRefused) {
+    run(GARMIN_TABLES +
+        "INSERT INTO GARMIN_HEART_RATE_RESTING_SAMPLE VALUES (1797555600, 1, 1, "
+        "zeroblob(2000000));");
+    const auto result = read();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, pemi::core::GADGETBRIDGE_UNREADABLE);
+}
+
+TEST_F(GadgetbridgeDatabase, APipeInTheExportsPlaceIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
+    const auto result = read();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, pemi::core::GADGETBRIDGE_UNREADABLE);
 }
 
 TEST_F(GadgetbridgeDatabase, ReadingLeavesNothingBesideAFileExportedInWalMode) {

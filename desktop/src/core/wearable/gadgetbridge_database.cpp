@@ -1,19 +1,21 @@
 #include "core/wearable/gadgetbridge_database.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <set>
-#include <system_error>
 #include <vector>
+
+#include "core/wearable/sqlite_descriptor.hpp"
 
 namespace pemi::core {
 namespace {
@@ -70,6 +72,12 @@ constexpr std::int64_t FRESH_SPAN = 36 * HOUR;
 constexpr std::int64_t FUTURE_SLACK = 24 * HOUR;
 // An 18-hour night sampled every 30 s has 2160; more is not read.
 constexpr int MAX_NIGHT_SAMPLES = 20'000;
+// No value an export holds comes near this; SQLite's own limit is a gigabyte.
+constexpr int MAX_VALUE_BYTES = 1 << 20;
+// The work a reading may take, in SQLite's virtual machine steps: three
+// years of 30-second sleep stages take about 30 000.
+constexpr int STEPS_PER_TICK = 1000;
+constexpr int BUDGET_TICKS = 20'000;
 
 struct CloseDatabase {
     void operator()(sqlite3* database) const { sqlite3_close(database); }
@@ -86,7 +94,8 @@ using Row = std::function<void(sqlite3_stmt* row)>;
 // when the statement does not fit this file (a table without that column), an
 // error when the file fails under the reading.
 Result<bool> each_row(sqlite3* database, const std::string& sql,
-                      std::initializer_list<std::int64_t> bindings, const Row& row) {
+                      std::initializer_list<std::int64_t> bindings, std::string_view text,
+                      const Row& row) {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(database, sql.c_str(), -1, &raw, nullptr);
     Statement statement(raw);
@@ -96,6 +105,9 @@ Result<bool> each_row(sqlite3* database, const std::string& sql,
     if (prepared != SQLITE_OK) return fail(std::string(GADGETBRIDGE_UNREADABLE));
     int index = 1;
     for (const auto value : bindings) sqlite3_bind_int64(statement.get(), index++, value);
+    if (!text.empty())
+        sqlite3_bind_text(statement.get(), index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
     for (;;) {
         const int stepped = sqlite3_step(statement.get());
         if (stepped == SQLITE_DONE) return true;
@@ -107,24 +119,54 @@ Result<bool> each_row(sqlite3* database, const std::string& sql,
     }
 }
 
-// The path as an SQLite URI that reads the file as it is: no lock, no journal
-// or shared-memory file made beside it (a copy exported in WAL mode would
-// otherwise gain both, in a folder the user syncs).
-std::string immutable_uri(const std::string& path) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (const unsigned char c : path) {
-        const bool plain =
-            std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
-        if (plain) {
-            uri.push_back(static_cast<char>(c));
-        } else {
-            uri.push_back('%');
-            uri.push_back(HEX[c >> 4]);
-            uri.push_back(HEX[c & 0xF]);
-        }
+Result<bool> each_row(sqlite3* database, const std::string& sql,
+                      std::initializer_list<std::int64_t> bindings, const Row& row) {
+    return each_row(database, sql, bindings, {}, row);
+}
+
+// A file descriptor, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
     }
-    return uri + "?immutable=1";
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Gives up a reading that has run longer than any real export needs.
+int over_budget(void* data) {
+    auto& left = *static_cast<int*>(data);
+    return --left < 0 ? 1 : 0;
+}
+
+// What an export is read within: SQLite would otherwise build any value a
+// stranger's schema asks for (a generated column makes a gigabyte from a
+// few bytes), for as long as it takes.
+void limit(sqlite3* database, int& budget) {
+    sqlite3_limit(database, SQLITE_LIMIT_LENGTH, MAX_VALUE_BYTES);
+    sqlite3_limit(database, SQLITE_LIMIT_SQL_LENGTH, MAX_VALUE_BYTES);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_progress_handler(database, STEPS_PER_TICK, over_budget, &budget);
+}
+
+// A table read as it is stored: no generated or hidden column (whose value
+// SQLite would compute while reading).
+Result<bool> plain_table(sqlite3* database, const std::string& table) {
+    bool plain = true;
+    PEMI_TRY(read, each_row(database, "SELECT hidden FROM pragma_table_xinfo(?1)", {}, table,
+                            [&](sqlite3_stmt* row) {
+                                if (sqlite3_column_int(row, 0) != 0) plain = false;
+                            }));
+    return read && plain;
 }
 
 struct Sample {
@@ -221,19 +263,34 @@ void keep_newest(std::optional<Sample>& held, const std::optional<Sample>& found
 
 Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path,
                                                          std::int64_t now) {
-    // SQLite would block opening a pipe that nobody writes.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Opened once, without waiting (a pipe swapped in would block a plain
+    // open), and handed to SQLite as that descriptor: what is checked is
+    // what is read.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return fail(std::string(GADGETBRIDGE_UNREADABLE));
+    const char* vfs = descriptor_vfs();
+    if (vfs == nullptr) return fail(std::string(GADGETBRIDGE_UNREADABLE));
 
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(immutable_uri(path).c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // immutable: no lock, no journal or shared-memory file looked for or made
+    // beside it (a copy exported in WAL mode would gain both, in a folder the
+    // user syncs).
+    const int opened =
+        sqlite3_open_v2(("file:" + descriptor_database_name(file.get()) + "?immutable=1").c_str(),
+                        &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
     Database database(raw);
     if (opened != SQLITE_OK) return fail(std::string(GADGETBRIDGE_UNREADABLE));
+    int budget = BUDGET_TICKS;
+    limit(database.get(), budget);
 
     std::set<std::string, std::less<>> tables;
-    PEMI_TRY(listed, each_row(database.get(), "SELECT name FROM sqlite_master WHERE type = 'table'",
+    PEMI_TRY(listed, each_row(database.get(),
+                              // As SQLite reads the schema, not as sqlite_master's
+                              // rows claim: no view or virtual table stands in.
+                              "SELECT name FROM pragma_table_list"
+                              " WHERE schema = 'main' AND type = 'table'",
                               {}, [&](sqlite3_stmt* row) {
                                   if (const auto* name = sqlite3_column_text(row, 0))
                                       tables.emplace(reinterpret_cast<const char*>(name));
@@ -242,6 +299,11 @@ Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path
     const bool any = std::ranges::any_of(VALUE_TABLES, known, &ValueTable::table) ||
                      std::ranges::any_of(STAGE_TABLES, known, &StageTable::table);
     if (!listed || !any) return fail(std::string(GADGETBRIDGE_NOT_A_DATABASE));
+    for (const auto& table : tables) {
+        if (!known(table)) continue;
+        PEMI_TRY(plain, plain_table(database.get(), table));
+        if (!plain) return fail(std::string(GADGETBRIDGE_NOT_A_DATABASE));
+    }
 
     std::optional<Sample> sleep, hrv, rhr;
     for (const auto& source : STAGE_TABLES) {

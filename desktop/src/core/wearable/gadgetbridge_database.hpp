@@ -21,7 +21,9 @@ inline constexpr std::string_view GADGETBRIDGE_NOT_A_DATABASE =
 // them; `day` is the local date of that newest sample. Never a recovery
 // (ScoreState::none). Samples dated more than a day after `now` (seconds
 // since the epoch) are not believed. Nothing when the known tables hold no
-// sample yet.
+// sample yet. The file is a stranger's: one that is no regular file, whose
+// known tables compute a column, or whose reading asks for values or work
+// beyond any export's is refused.
 Result<std::optional<WearableReading>> read_gadgetbridge(const std::string& path, std::int64_t now);
 
 }  // namespace pemi::core
