@@ -30,17 +30,17 @@ std::string state_file() {
     return text;
 }
 
-std::unique_ptr<WearableConnector> connector_for(const core::WearableChoice& choice,
+std::unique_ptr<WearableConnector> connector_for(const core::WearableConnection& connection,
                                                  ConnectorReported reported) {
-    if (choice.wearable == core::Wearable::gadgetbridge)
-        return make_gadgetbridge_connector(choice.path, std::move(reported));
-    return make_service_connector(core::wearable_service(choice.wearable), std::move(reported));
+    if (connection.wearable == core::Wearable::gadgetbridge)
+        return make_gadgetbridge_connector(connection.path, std::move(reported));
+    return make_service_connector(core::wearable_service(connection.wearable), std::move(reported));
 }
 
 }  // namespace
 
 struct Connections::Entry {
-    core::WearableChoice choice;
+    core::WearableConnection connection;
     ConnectorReport last;
     std::unique_ptr<WearableConnector> connector;
 };
@@ -70,23 +70,23 @@ Connections::~Connections() {
 }
 
 void Connections::follow_remembered(std::optional<core::Wearable> made_again) {
-    const auto choices = remembered_connections();
-    std::vector<core::WearableChoice> before;
-    for (const auto& entry : m_entries) before.push_back(entry->choice);
-    auto reread = core::reread_choices(before, choices, made_again, m_last_success);
+    const auto connections = remembered_connections();
+    std::vector<core::WearableConnection> before;
+    for (const auto& entry : m_entries) before.push_back(entry->connection);
+    auto reread = core::reread_connections(before, connections, made_again, m_last_success);
     m_last_success = std::move(reread.last_success);
     if (reread.forgets_fed) m_fed = core::WearableFeed{};
     std::vector<std::unique_ptr<Entry>> entries;
     m_rereading = true;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
+    for (std::size_t i = 0; i < connections.size(); ++i) {
         if (const auto place = reread.going_on[i]) {
             entries.push_back(std::move(m_entries[*place]));
             continue;
         }
         auto entry = std::make_unique<Entry>();
-        entry->choice = choices[i];
+        entry->connection = connections[i];
         entry->connector = connector_for(
-            entry->choice,
+            entry->connection,
             [this, at = entry.get()](const ConnectorReport& report) { take(*at, report); });
         entries.push_back(std::move(entry));
     }
@@ -98,7 +98,7 @@ void Connections::follow_remembered(std::optional<core::Wearable> made_again) {
 void Connections::take(Entry& entry, const ConnectorReport& report) {
     entry.last = report;
     if (report.last_success) {
-        const auto name = std::string(core::wearable_service(entry.choice.wearable).name);
+        const auto name = std::string(core::wearable_service(entry.connection.wearable).name);
         m_last_success[name] = *report.last_success;
     }
     if (!m_rereading) feed_changes();
@@ -108,7 +108,7 @@ void Connections::feed_changes() {
     std::vector<std::pair<std::string_view, core::WearableReading>> readings;
     for (const auto& entry : m_entries) {
         if (!entry->last.reading) continue;
-        const auto& service = core::wearable_service(entry->choice.wearable);
+        const auto& service = core::wearable_service(entry->connection.wearable);
         readings.emplace_back(service.shown_name, *entry->last.reading);
     }
     if (auto call = m_fed.take(readings))
@@ -128,7 +128,7 @@ void Connections::catch_up() {
 std::vector<core::ConnectionStatus> Connections::statuses() const {
     std::vector<core::ConnectionStatus> statuses;
     for (const auto& entry : m_entries) {
-        const auto name = std::string(core::wearable_service(entry->choice.wearable).name);
+        const auto name = std::string(core::wearable_service(entry->connection.wearable).name);
         core::ConnectionStatus status{.name = name, .state = entry->last.state, .last_success = {}};
         if (m_last_success.contains(name) && m_last_success[name].is_number_integer())
             status.last_success = m_last_success[name].get<std::int64_t>();

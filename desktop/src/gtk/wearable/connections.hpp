@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/page/page_members.hpp"
-#include "core/wearable/wearable_choices.hpp"
+#include "core/wearable/wearable_connections.hpp"
 #include "core/wearable/wearable_feed.hpp"
 #include "core/wearable/wearable_state.hpp"
 #include "gtk/wearable/wearable_connector.hpp"

@@ -15,13 +15,13 @@ std::string connections_file() {
     return text;
 }
 
-std::vector<core::WearableChoice> remembered_connections() {
-    const auto text = read_small_file(connections_file(), core::MAX_CHOICES_BYTES);
-    return text ? core::choices_from(*text) : std::vector<core::WearableChoice>{};
+std::vector<core::WearableConnection> remembered_connections() {
+    const auto text = read_small_file(connections_file(), core::MAX_CONNECTIONS_BYTES);
+    return text ? core::connections_from(*text) : std::vector<core::WearableConnection>{};
 }
 
-core::Status remember_connections(const std::vector<core::WearableChoice>& choices) {
-    return write_private_file(connections_file(), core::choices_text(choices));
+core::Status remember_connections(const std::vector<core::WearableConnection>& connections) {
+    return write_private_file(connections_file(), core::connections_text(connections));
 }
 
 }  // namespace pemi::gtk

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/result.hpp"
-#include "core/wearable/wearable_choices.hpp"
+#include "core/wearable/wearable_connections.hpp"
 
 namespace pemi::gtk {
 
@@ -13,9 +13,9 @@ namespace pemi::gtk {
 std::string connections_file();
 
 // The remembered connections; none when the file is missing or does not read.
-std::vector<core::WearableChoice> remembered_connections();
+std::vector<core::WearableConnection> remembered_connections();
 
 // Replaces the file whole (private to the user), so a reader never sees half of it.
-core::Status remember_connections(const std::vector<core::WearableChoice>& choices);
+core::Status remember_connections(const std::vector<core::WearableConnection>& connections);
 
 }  // namespace pemi::gtk

@@ -12,7 +12,7 @@
 #include "core/net/address_host.hpp"
 #include "core/support/shallow_json.hpp"
 #include "core/wearable/oauth.hpp"
-#include "core/wearable/wearable_choices.hpp"
+#include "core/wearable/wearable_connections.hpp"
 #include "gtk/support/gobject_ptr.hpp"
 #include "gtk/support/http_request.hpp"
 #include "gtk/wearable/browser.hpp"
@@ -119,8 +119,8 @@ core::Result<core::Tokens> tokens_for_code(const core::WearableService& service,
     return tokens;
 }
 
-core::Status remember(core::WearableChoice choice) {
-    return remember_connections(core::with_choice(remembered_connections(), std::move(choice)));
+core::Status remember(core::WearableConnection choice) {
+    return remember_connections(core::with_connection(remembered_connections(), std::move(choice)));
 }
 
 core::Result<std::string> connected_line(const core::WearableService& service) {
@@ -193,7 +193,7 @@ private:
         PEMI_TRY(tokens, tokens_for_code(service, code, client, verifier));
         PEMI_TRY(
             store_secrets(service.wearable, WearableSecrets{client.id, client.secret, tokens}));
-        PEMI_TRY(remember(core::WearableChoice{service.wearable, {}}));
+        PEMI_TRY(remember(core::WearableConnection{service.wearable, {}}));
         return connected_line(service);
     }
 
@@ -206,7 +206,7 @@ private:
         const std::string file(absolute);
         g_free(absolute);
         PEMI_TRY(check_database(file));
-        PEMI_TRY(remember(core::WearableChoice{service.wearable, file}));
+        PEMI_TRY(remember(core::WearableConnection{service.wearable, file}));
         return "Connected to " + shown(service) + "'s export at " + file + ". Pemi reads " +
                std::string(what_is_read(service.wearable)) + " from it.";
     }

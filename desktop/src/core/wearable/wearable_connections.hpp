@@ -14,27 +14,30 @@ namespace pemi::core {
 
 // One connection the user made: a service, and for Gadgetbridge the exported
 // database's absolute path. Never a secret.
-struct WearableChoice {
+struct WearableConnection {
     Wearable wearable;
     std::string path;
-    bool operator==(const WearableChoice&) const = default;
+    bool operator==(const WearableConnection&) const = default;
 };
 
 // The most the remembered connections' file may hold: a handful of
 // connections, each a name and at most a path.
-inline constexpr std::size_t MAX_CHOICES_BYTES = 64 * 1024;
+inline constexpr std::size_t MAX_CONNECTIONS_BYTES = 64 * 1024;
 
 // The remembered connections' file text, and back. A text that does not read
 // gives none; unknown services are left out.
-std::string choices_text(const std::vector<WearableChoice>& choices);
-std::vector<WearableChoice> choices_from(std::string_view text);
+std::string connections_text(const std::vector<WearableConnection>& connections);
+std::vector<WearableConnection> connections_from(std::string_view text);
 
-// `choices` with `choice` in place of any earlier one for its service, or without `wearable`.
-std::vector<WearableChoice> with_choice(std::vector<WearableChoice> choices, WearableChoice choice);
-std::vector<WearableChoice> without(std::vector<WearableChoice> choices, Wearable wearable);
+// `connections` with `connection` in place of any earlier one for its service, or without
+// `wearable`.
+std::vector<WearableConnection> with_connection(std::vector<WearableConnection> connections,
+                                                WearableConnection connection);
+std::vector<WearableConnection> without(std::vector<WearableConnection> connections,
+                                        Wearable wearable);
 
 // What becomes of the connectors when the remembered connections are read again.
-struct ChoicesReread {
+struct ConnectionsReread {
     // For each connection now, the place in those before of the one whose
     // connector goes on, with its last report and its count of polls; nothing:
     // a connector starts afresh. A connector before that no place names stops.
@@ -48,9 +51,9 @@ struct ChoicesReread {
 
 // A connection goes on when it is as it was, unless it was made again just
 // now (`made_again`): its sign-in may be new.
-ChoicesReread reread_choices(const std::vector<WearableChoice>& before,
-                             const std::vector<WearableChoice>& now,
-                             std::optional<Wearable> made_again,
-                             const nlohmann::json& last_success);
+ConnectionsReread reread_connections(const std::vector<WearableConnection>& before,
+                                     const std::vector<WearableConnection>& now,
+                                     std::optional<Wearable> made_again,
+                                     const nlohmann::json& last_success);
 
 }  // namespace pemi::core

@@ -1,4 +1,4 @@
-#include "core/wearable/wearable_choices.hpp"
+#include "core/wearable/wearable_connections.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,29 +8,31 @@
 
 namespace {
 
-using pemi::core::choices_from;
-using pemi::core::choices_text;
+using pemi::core::connections_from;
+using pemi::core::connections_text;
 using pemi::core::Wearable;
-using pemi::core::WearableChoice;
-using Choices = std::vector<WearableChoice>;
+using pemi::core::WearableConnection;
+using Connections = std::vector<WearableConnection>;
 
-const WearableChoice OURA{Wearable::oura, ""};
-const WearableChoice WHOOP{Wearable::whoop, ""};
-const WearableChoice EXPORT{Wearable::gadgetbridge, "/home/ana/Sync/Gadgetbridge"};
+const WearableConnection OURA{Wearable::oura, ""};
+const WearableConnection WHOOP{Wearable::whoop, ""};
+const WearableConnection EXPORT{Wearable::gadgetbridge, "/home/ana/Sync/Gadgetbridge"};
 
-TEST(WearableChoices, WrittenChoicesReadBackAsTheyWere) {
-    for (const auto& choices : {Choices{}, Choices{OURA}, Choices{EXPORT, OURA, WHOOP}}) {
-        EXPECT_EQ(choices_from(choices_text(choices)), choices) << choices_text(choices);
+TEST(WearableConnections, WrittenConnectionsReadBackAsTheyWere) {
+    for (const auto& connections :
+         {Connections{}, Connections{OURA}, Connections{EXPORT, OURA, WHOOP}}) {
+        EXPECT_EQ(connections_from(connections_text(connections)), connections)
+            << connections_text(connections);
     }
     // A path with quotes and non-ASCII letters survives the trip too.
-    const WearableChoice odd{Wearable::gadgetbridge, "/home/zoë/\"Sync\"/Gadgetbridge"};
-    EXPECT_EQ(choices_from(choices_text({odd})), Choices{odd});
+    const WearableConnection odd{Wearable::gadgetbridge, "/home/zoë/\"Sync\"/Gadgetbridge"};
+    EXPECT_EQ(connections_from(connections_text({odd})), Connections{odd});
 }
 
-TEST(WearableChoices, WhatDoesNotReadIsLeftOut) {
+TEST(WearableConnections, WhatDoesNotReadIsLeftOut) {
     const struct {
         std::string text;
-        Choices read;
+        Connections read;
     } cases[] = {
         {"", {}},
         {"not json", {}},
@@ -45,7 +47,7 @@ TEST(WearableChoices, WhatDoesNotReadIsLeftOut) {
         {R"({"connections":[{"wearable":"gadgetbridge","path":["/a"]}]})", {}},
         // A path given to a service that signs in means nothing.
         {R"({"connections":[{"wearable":"oura","path":"/tmp/x"}]})", {OURA}},
-        // One choice per service: the first stands.
+        // One connection per service: the first stands.
         {R"({"connections":[{"wearable":"gadgetbridge","path":"/home/ana/Sync/Gadgetbridge"},
              {"wearable":"gadgetbridge","path":"/elsewhere"}]})",
          {EXPORT}},
@@ -54,28 +56,28 @@ TEST(WearableChoices, WhatDoesNotReadIsLeftOut) {
           std::string(200, ']') + "}]}"),
          {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(choices_from(c.text), c.read) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(connections_from(c.text), c.read) << c.text;
 }
 
-TEST(WearableChoices, AServiceIsRememberedOnceAndForgottenAlone) {
-    const WearableChoice moved{Wearable::gadgetbridge, "/mnt/phone/Gadgetbridge"};
-    EXPECT_EQ(with_choice({OURA}, WHOOP), (Choices{OURA, WHOOP}));
-    EXPECT_EQ(with_choice({EXPORT, OURA}, moved), (Choices{moved, OURA}));
-    EXPECT_EQ(with_choice({OURA}, OURA), Choices{OURA});
-    EXPECT_EQ(without({EXPORT, OURA, WHOOP}, Wearable::oura), (Choices{EXPORT, WHOOP}));
-    EXPECT_EQ(without({WHOOP}, Wearable::oura), Choices{WHOOP});
+TEST(WearableConnections, AServiceIsRememberedOnceAndForgottenAlone) {
+    const WearableConnection moved{Wearable::gadgetbridge, "/mnt/phone/Gadgetbridge"};
+    EXPECT_EQ(with_connection({OURA}, WHOOP), (Connections{OURA, WHOOP}));
+    EXPECT_EQ(with_connection({EXPORT, OURA}, moved), (Connections{moved, OURA}));
+    EXPECT_EQ(with_connection({OURA}, OURA), Connections{OURA});
+    EXPECT_EQ(without({EXPORT, OURA, WHOOP}, Wearable::oura), (Connections{EXPORT, WHOOP}));
+    EXPECT_EQ(without({WHOOP}, Wearable::oura), Connections{WHOOP});
 }
 
 // Reading the connections again keeps the connectors whose connection stayed
 // as it was, so one connect does not start another's polls over.
-TEST(WearableChoices, ConnectorsGoOnWhileTheirConnectionStaysAsItWas) {
-    using pemi::core::reread_choices;
+TEST(WearableConnections, ConnectorsGoOnWhileTheirConnectionStaysAsItWas) {
+    using pemi::core::reread_connections;
     using Places = std::vector<std::optional<std::size_t>>;
-    const WearableChoice moved{Wearable::gadgetbridge, "/mnt/phone/Gadgetbridge"};
+    const WearableConnection moved{Wearable::gadgetbridge, "/mnt/phone/Gadgetbridge"};
     const auto none = std::nullopt;
     const struct {
         const char* name;
-        Choices before, now;
+        Connections before, now;
         std::optional<Wearable> made_again;
         Places going_on;
     } cases[] = {
@@ -99,22 +101,23 @@ TEST(WearableChoices, ConnectorsGoOnWhileTheirConnectionStaysAsItWas) {
         {"connections as they were all go on", {OURA, EXPORT}, {EXPORT, OURA}, none, {1, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(reread_choices(c.before, c.now, c.made_again, {}).going_on, c.going_on) << c.name;
+        EXPECT_EQ(reread_connections(c.before, c.now, c.made_again, {}).going_on, c.going_on)
+            << c.name;
 }
 
-TEST(WearableChoices, OnlyTheConnectionsStillMadeKeepTheirLastSuccessAndTheLastRecord) {
-    using pemi::core::reread_choices;
+TEST(WearableConnections, OnlyTheConnectionsStillMadeKeepTheirLastSuccessAndTheLastRecord) {
+    using pemi::core::reread_connections;
     const nlohmann::json last_success = {{"oura", 1766041800}, {"whoop", 1766045400}};
-    const auto left = reread_choices({OURA, WHOOP}, {WHOOP}, Wearable::oura, last_success);
+    const auto left = reread_connections({OURA, WHOOP}, {WHOOP}, Wearable::oura, last_success);
     EXPECT_EQ(left.last_success, (nlohmann::json{{"whoop", 1766045400}}));
     EXPECT_FALSE(left.forgets_fed);
 
-    const auto none_left = reread_choices({WHOOP}, {}, Wearable::whoop, last_success);
+    const auto none_left = reread_connections({WHOOP}, {}, Wearable::whoop, last_success);
     EXPECT_EQ(none_left.last_success, nlohmann::json::object());
     EXPECT_TRUE(none_left.forgets_fed);
 
     // A kept state that does not read is nothing kept.
-    EXPECT_EQ(reread_choices({}, {OURA}, std::nullopt, "odd").last_success,
+    EXPECT_EQ(reread_connections({}, {OURA}, std::nullopt, "odd").last_success,
               nlohmann::json::object());
 }
 
