@@ -13,7 +13,9 @@
 namespace {
 
 using pemi::core::CalendarSpan;
+using pemi::core::event_for_reading;
 using pemi::core::gathered_calendar;
+using pemi::core::MAX_GATHERED_EVENT_BYTES;
 using pemi::core::MAX_ICS_BYTES;
 using pemi::core::occurring_within;
 using pemi::core::read_ics;
@@ -84,6 +86,49 @@ TEST_F(CalendarGathering, TextPastTheLimitIsRefused) {
     const auto reading = read_ics(text, span());
     EXPECT_TRUE(reading.events.empty());
     EXPECT_EQ(reading.skipped.size(), 1u);
+}
+
+// Folded as a calendar service folds a long value: 74 bytes, then lines
+// starting with a space.
+std::string folded(const std::string& name, std::size_t bytes) {
+    std::string line = name + ":" + std::string(60, 'A');
+    for (std::size_t done = 60; done < bytes; done += 74) line += "\r\n " + std::string(74, 'A');
+    return line + "\r\n";
+}
+
+// Only the lines the reader reads are kept, whole when folded, in any case;
+// what an event carries beside them (attachments, descriptions, alarms)
+// is left out however large.
+TEST(EventForReading, KeepsOnlyTheLinesReadIcsReads) {
+    const auto kept = event_for_reading(
+        "BEGIN:VEVENT\nuid:a\r\nSUMMARY:Long\r\n  title\r\nDTSTART;TZID=Z:20300301T080000\r\n" +
+        folded("ATTACH;ENCODING=BASE64;VALUE=BINARY", 8 * 1024 * 1024) +
+        folded("DESCRIPTION", 4000) +
+        "RRULE:FREQ=DAILY\r\nEXDATE:20300302T080000\r\nSTATUS:CONFIRMED\r\n"
+        "BEGIN:VALARM\r\nSUMMARY:alarm\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept,
+              "BEGIN:VEVENT\r\nuid:a\r\nSUMMARY:Long\r\n  title\r\n"
+              "DTSTART;TZID=Z:20300301T080000\r\nRRULE:FREQ=DAILY\r\nEXDATE:20300302T080000\r\n"
+              "STATUS:CONFIRMED\r\nEND:VEVENT\r\n");
+    EXPECT_FALSE(event_for_reading("BEGIN:VEVENT\r\n" +
+                                   folded("SUMMARY", MAX_GATHERED_EVENT_BYTES) + "END:VEVENT\r\n"));
+}
+
+// One event with a large attachment beside ordinary ones: every ordinary
+// one is still read, and the large one too.
+TEST_F(CalendarGathering, EventWithALargeAttachmentLeavesTheOthersRead) {
+    std::vector<std::string> events;
+    for (int i = 0; i < 20; ++i)
+        events.push_back(event(std::to_string(i), "DTSTART:20300301T080000Z\r\n"));
+    std::string attached = "DTSTART:20300301T090000Z\r\n";
+    attached += folded("ATTACH;VALUE=BINARY", 2 * MAX_ICS_BYTES);
+    events.insert(events.begin() + 10, event("attached", attached));
+    std::vector<std::string> kept;
+    for (const auto& e : events) kept.push_back(event_for_reading(e).value());
+    const auto reading = read_ics(gathered_calendar({}, kept), span());
+    EXPECT_FALSE(reading.refused);
+    EXPECT_EQ(reading.events.size(), 21u);
 }
 
 TEST_F(CalendarGathering, QueryNamesTheSpanInUtc) {

@@ -36,6 +36,8 @@ constexpr std::string_view NO_VIEW = "a calendar of the desktop could not be rea
 constexpr std::string_view TOO_MANY_HELD =
     "a calendar of the desktop sent more than 2000 events for two days; the rest were left out";
 constexpr std::string_view NO_TEXT = "an event of the desktop's calendar without text was skipped";
+constexpr std::string_view TOO_LARGE =
+    "an event of the desktop's calendar was too large to read and was skipped";
 constexpr std::string_view TOO_MANY_ZONES =
     "a calendar of the desktop names more than 64 time zones; the rest were read as local time";
 
@@ -207,9 +209,14 @@ private:
         Key key{uid != nullptr ? uid : "", rid ? rid.get() : ""};
         const auto text = text_of(event);
         if (!text) return m_skipped(NO_TEXT);
+        auto kept = core::event_for_reading(text.get());
+        if (!kept) {
+            m_held.erase(key);
+            return m_skipped(TOO_LARGE);
+        }
         if (!m_held.contains(key) && m_held.size() >= MAX_HELD_EVENTS)
             return m_skipped(TOO_MANY_HELD);
-        m_held[std::move(key)] = text.get();
+        m_held[std::move(key)] = std::move(*kept);
         icalcomponent_foreach_tzid(event, on_tzid, this);
     }
 
