@@ -1,17 +1,46 @@
 #include "gtk/support/private_file.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace pemi::gtk {
 
+namespace {
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+}  // namespace
+
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return std::nullopt;
-    std::optional<std::string> text;
-    if (length <= limit) text.emplace(contents, length);
-    g_free(contents);
+    // Opened without waiting, then checked through the descriptor: a FIFO or
+    // device put in the file's place is refused, not waited on, and nothing
+    // can be swapped in between the check and the read.
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return std::nullopt;
+    struct stat about {};
+    if (fstat(file.fd, &about) != 0 || !S_ISREG(about.st_mode)) return std::nullopt;
+    // One byte past the limit tells a file that is over it, however it grows.
+    std::string text(limit + 1, '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const auto got = read(file.fd, text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    if (length > limit) return std::nullopt;
+    text.resize(length);
     return text;
 }
 

@@ -10,7 +10,8 @@
 namespace pemi::gtk {
 
 // A small file of the pet's own, read whole; nothing when it is missing,
-// unreadable or larger than `limit`.
+// unreadable, not a regular file (a FIFO is never waited on) or larger than
+// `limit`.
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit);
 
 // Writes `text` to `path` whole or not at all, readable by the user alone,
