@@ -13,6 +13,7 @@
 #include "gtk/app/ending.hpp"
 #include "gtk/app/make_pet_page.hpp"
 #include "gtk/app/make_pet_window.hpp"
+#include "gtk/app/test_stall.hpp"
 #include "gtk/desktop/resume_watch.hpp"
 #include "gtk/support/ui_thread.hpp"
 #include "gtk/window/x11/x11_time.hpp"
@@ -69,6 +70,7 @@ int start_pet(BackendState& backend) {
     }
     mark_ui_thread();
     end_pet_on_signals(backend);
+    stall_main_loop_for_tests();
     make_pet_window(backend);
     make_pet_page(backend);
     follow_calendars_and_wearables(backend);

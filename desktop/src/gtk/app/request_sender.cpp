@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <memory>
 
 #include "gtk/support/gobject_ptr.hpp"
@@ -54,6 +57,31 @@ bool wait_until_released(const std::string& name) {
     return waiting.released;
 }
 
+// A request on the bus is carried out on the running pet's main loop, which
+// other work may hold up for good; a signal is heard on a thread of its own
+// (see end_pet_on_signals). False when the bus names no process we may signal.
+bool signal_to_end(const std::string& name) {
+    GError* error = nullptr;
+    GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    if (!bus) {
+        g_error_free(error);
+        return false;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetConnectionUnixProcessID", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (!reply) {
+        g_error_free(error);
+        return false;
+    }
+    guint32 pid = 0;
+    g_variant_get(reply, "(u)", &pid);
+    g_variant_unref(reply);
+    return pid > 1 && static_cast<pid_t>(pid) != getpid() &&
+           kill(static_cast<pid_t>(pid), SIGTERM) == 0;
+}
+
 }  // namespace
 
 core::Result<int> send_to_running_app(const std::string& application_id, std::string_view request,
@@ -64,6 +92,11 @@ core::Result<int> send_to_running_app(const std::string& application_id, std::st
             : core::Result<int>(core::fail("Pemi is not running on this desktop session"));
     if (!g_application_id_is_valid(application_id.c_str()))
         return core::fail("the application id " + application_id + " is not valid");
+    // Registering a launcher asks the running instance too, on its main loop.
+    if (options.until_ended && signal_to_end(application_id)) {
+        if (!wait_until_released(application_id)) return core::fail("Pemi did not end in time");
+        return 0;
+    }
     // A launcher never becomes the running instance itself: without one to
     // talk to, registering fails.
     GObjectPtr<GApplication> launcher(
