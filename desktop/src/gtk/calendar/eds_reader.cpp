@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtk/calendar/eds/eds_plugin.hpp"
+#include "pemi_build_id.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -28,6 +29,7 @@ std::optional<fs::path> module_path() {
 }
 
 using Entry = decltype(&pemi_make_eds_reader);
+using BuildId = decltype(&pemi_eds_build_id);
 
 // Loaded once, and kept for the life of the process: its code runs until the end.
 Entry entry() {
@@ -41,6 +43,15 @@ Entry entry() {
             return nullptr;
         }
         g_module_make_resident(module);
+        gpointer id = nullptr;
+        const auto refused = eds_module_refusal(
+            g_module_symbol(module, PEMI_EDS_BUILD_ID_ENTRY, &id) ? reinterpret_cast<BuildId>(id)()
+                                                                  : nullptr,
+            PEMI_BUILD_ID);
+        if (refused) {
+            std::cerr << "pemi-pet: the desktop's calendars are not read: " << *refused << '\n';
+            return nullptr;
+        }
         gpointer symbol = nullptr;
         if (!g_module_symbol(module, PEMI_EDS_ENTRY, &symbol)) return nullptr;
         return reinterpret_cast<Entry>(symbol);
@@ -84,6 +95,14 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> eds_module_refusal(const char* module_id, std::string_view pet_id) {
+    if (module_id == nullptr)
+        return "its module " PEMI_EDS_MODULE_NAME " does not say which build it is";
+    if (module_id != pet_id)
+        return "its module " PEMI_EDS_MODULE_NAME " is of another build than this pet (restart it)";
+    return std::nullopt;
+}
 
 std::unique_ptr<CalendarReader> make_eds_reader(core::CalendarSpan span, EventsReport report) {
     return std::make_unique<WaitingForEds>(span, std::move(report));

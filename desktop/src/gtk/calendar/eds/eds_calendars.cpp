@@ -10,6 +10,7 @@
 #include "gtk/calendar/eds/eds_calendar.hpp"
 #include "gtk/calendar/eds/eds_plugin.hpp"
 #include "gtk/support/gobject_ptr.hpp"
+#include "pemi_build_id.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -173,6 +174,8 @@ private:
 }  // namespace
 
 }  // namespace pemi::gtk
+
+extern "C" const char* pemi_eds_build_id() { return PEMI_BUILD_ID; }
 
 extern "C" void pemi_make_eds_reader(pemi::core::CalendarSpan span, pemi::gtk::EventsReport report,
                                      std::unique_ptr<pemi::gtk::CalendarReader>& made) {
