@@ -11,6 +11,8 @@
 # as they are; crashes are written to <build>/fuzz-out/<target>/ and stop the
 # script with a non-zero status. Extra libFuzzer flags go in $PEMI_FUZZ_FLAGS,
 # e.g. PEMI_FUZZ_FLAGS=-runs=10000000 (whichever limit comes first ends a run).
+# An input taking over 2 s or a run growing past 512 MiB counts as a crash,
+# the same limits the replays in CTest hold each corpus file to.
 #
 # Needs Debian's clang and its runtimes: apt-get install clang libclang-rt-14-dev
 set -euo pipefail
@@ -37,7 +39,8 @@ for target in "${targets[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   out="$BUILD_DIR/fuzz-out/$target"
   mkdir -p "$corpus" "$out"
-  flags=(-max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$out/")
+  flags=(-max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=512 -print_final_stats=1
+    -artifact_prefix="$out/")
   if [ -f "$FUZZ_DIR/$target.dict" ]; then flags+=(-dict="$FUZZ_DIR/$target.dict"); fi
   echo "== $target for at most ${SECONDS_EACH}s"
   status=0
