@@ -2,6 +2,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { Buffer } from 'node:buffer';
 import { LOOPBACK_BINARY } from './lib/xsession.mjs';
 import { waitFor } from './lib/pet.mjs';
 import { startPet } from './lib/pet-on-desktop.mjs';
@@ -132,6 +133,25 @@ describe("the desktop's calendars in Evolution Data Server", () => {
     }, { limitMs: ARRIVES_WITHIN_MS, everyMs: 100 });
     assert.deepEqual(next, { title: `${MARKER} added`, start: soon, allDay: false });
     assert.equal(Date.parse((await look()).nextEventStart), soon);
+  });
+
+  test('an event carrying a large inline attachment leaves every other event on the page', async () => {
+    const titles = async () => (await held()).ahead.map(([title]) => title);
+    const before = await titles();
+    const at = minute(Date.now() + 3 * HOUR);
+    // Over the 1 MiB a whole calendar may hold, folded as the service keeps it.
+    const attachment = Buffer.alloc(1536 * 1024, 'pemi').toString('base64').match(/.{1,72}/g).join('\r\n ');
+    await eds.addEvent(vevent([
+      'UID:attached', `SUMMARY:${MARKER} attached`, `DTSTART:${icalUtc(at)}`, 'DURATION:PT30M',
+      `ATTACH;ENCODING=BASE64;VALUE=BINARY;FMTTYPE=application/octet-stream:${attachment}`,
+    ]));
+    await eds.addEvent(vevent(['UID:after', `SUMMARY:${MARKER} after`, `DTSTART:${icalUtc(at + MINUTE)}`, 'DURATION:PT10M']));
+    const seen = await waitFor('the events beside the attachment', async () => {
+      const now = await titles();
+      return now.includes(`${MARKER} after`) && now;
+    }, { limitMs: 30000, everyMs: 250 });
+    for (const title of before) assert.ok(seen.includes(title), title);
+    assert.ok(seen.includes(`${MARKER} attached`), 'the attached event itself is read without its attachment');
   });
 
   test('a calendar switched off leaves the pet, and comes back when switched on', async () => {
