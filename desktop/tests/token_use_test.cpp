@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,53 @@ TEST(TokenUse, EachPollMayRefreshAgain) {
     EXPECT_EQ(use.answered(401), Next::refresh);
     EXPECT_EQ(use.poll_starts(1000, 1000), Next::refresh);
     EXPECT_EQ(use.answered(401), Next::signed_out);
+}
+
+TEST(RenewedTokens, AreUsedOnlyOnceStoredAndKeptUntilThen) {
+    const Tokens first{"access-1", "refresh-1", 100};
+    const Tokens second{"access-2", "refresh-2", 200};
+    struct Step {
+        std::optional<Tokens> received;  // a refresh answered, or else a store's outcome
+        bool kept = false;
+        std::optional<std::string> used;      // the refresh token to use after a store
+        std::optional<std::string> unstored;  // what waits after the step
+    };
+    const struct {
+        std::string note;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"kept at once, then used",
+         {{first, false, std::nullopt, "refresh-1"},
+          {std::nullopt, true, "refresh-1", std::nullopt}}},
+        {"a failed store uses nothing and keeps them for the next try",
+         {{first, false, std::nullopt, "refresh-1"},
+          {std::nullopt, false, std::nullopt, "refresh-1"},
+          {std::nullopt, false, std::nullopt, "refresh-1"},
+          {std::nullopt, true, "refresh-1", std::nullopt}}},
+        {"a newer refresh replaces what waits",
+         {{first, false, std::nullopt, "refresh-1"},
+          {std::nullopt, false, std::nullopt, "refresh-1"},
+          {second, false, std::nullopt, "refresh-2"},
+          {std::nullopt, true, "refresh-2", std::nullopt}}},
+        {"a store with nothing waiting uses nothing",
+         {{std::nullopt, true, std::nullopt, std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        RenewedTokens renewed;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const auto& step = c.steps[i];
+            std::optional<std::string> used;
+            if (step.received) {
+                renewed.received(*step.received);
+            } else if (auto tokens = renewed.stored(step.kept)) {
+                used = tokens->refresh;
+            }
+            EXPECT_EQ(used, step.used) << c.note << ", step " << i;
+            std::optional<std::string> unstored;
+            if (renewed.unstored()) unstored = renewed.unstored()->refresh;
+            EXPECT_EQ(unstored, step.unstored) << c.note << ", step " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/wearable/token_use.hpp"
 
+#include <utility>
+
 namespace pemi::core {
 
 TokenUse::Next TokenUse::poll_starts(std::int64_t expires_at, std::int64_t now) {
@@ -12,6 +14,13 @@ TokenUse::Next TokenUse::answered(int status) {
     if (m_refreshed) return Next::signed_out;
     m_refreshed = true;
     return Next::refresh;
+}
+
+void RenewedTokens::received(Tokens tokens) { m_unstored = std::move(tokens); }
+
+std::optional<Tokens> RenewedTokens::stored(bool kept) {
+    if (!kept) return std::nullopt;
+    return std::exchange(m_unstored, std::nullopt);
 }
 
 }  // namespace pemi::core

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "core/wearable/oauth.hpp"
 
 namespace pemi::core {
 
@@ -22,6 +25,24 @@ public:
 
 private:
     bool m_refreshed = false;
+};
+
+// Tokens a refresh handed out, used only once the Secret Service keeps them:
+// a service that rotates refresh tokens ends the old one with the refresh,
+// so a sign-in held only in memory would be lost with a restart. Until they
+// are kept, storing them is tried again before anything else; the old
+// refresh token is never sent again meanwhile.
+class RenewedTokens {
+public:
+    // A refresh answered; newer than any still waiting.
+    void received(Tokens tokens);
+    // What waits to be stored, if anything.
+    const std::optional<Tokens>& unstored() const { return m_unstored; }
+    // The store's outcome: the tokens to use from now on, once kept.
+    std::optional<Tokens> stored(bool kept);
+
+private:
+    std::optional<Tokens> m_unstored;
 };
 
 }  // namespace pemi::core

@@ -69,6 +69,7 @@ private:
     void poll() {
         m_busy = true;
         m_schedule.polling(m_clock.now());
+        if (m_secrets && m_renewed.unstored()) return keep_renewed([this] { with_fresh_token(); });
         if (m_secrets) return with_fresh_token();
         lookup_secrets_async(m_service.wearable, m_alive,
                              [this](core::Result<std::optional<WearableSecrets>> found) {
@@ -100,14 +101,24 @@ private:
                 auto tokens =
                     core::read_token_answer(answer.body, wall_seconds(), m_secrets->tokens.refresh);
                 if (!tokens) return failed(0, std::nullopt, "an unreadable token answer");
-                m_secrets->tokens = std::move(*tokens);
-                // A rotated refresh token replaces the old one at once: the
-                // old one no longer works.
-                store_secrets_async(m_service.wearable, *m_secrets, m_alive, [](core::Status kept) {
-                    if (!kept)
-                        std::cerr << "pemi-pet: the renewed sign-in could not be kept: "
-                                  << kept.error().message << "\n";
-                });
+                m_renewed.received(std::move(*tokens));
+                keep_renewed(then);
+            });
+    }
+
+    // The renewed tokens go to the Secret Service before they are used; a
+    // store that fails is tried again at the next poll.
+    void keep_renewed(std::function<void()> then) {
+        WearableSecrets renewed = *m_secrets;
+        renewed.tokens = *m_renewed.unstored();
+        store_secrets_async(
+            m_service.wearable, renewed, m_alive,
+            [this, then = std::move(then)](core::Status kept) {
+                auto tokens = m_renewed.stored(static_cast<bool>(kept));
+                if (!kept)
+                    return failed(0, std::nullopt,
+                                  "its renewed sign-in could not be kept: " + kept.error().message);
+                if (tokens) m_secrets->tokens = std::move(*tokens);
                 then();
             });
     }
@@ -224,6 +235,7 @@ private:
     core::PollSchedule m_schedule;
     std::optional<WearableSecrets> m_secrets;
     core::TokenUse m_token_use;
+    core::RenewedTokens m_renewed;
     std::unique_ptr<HttpRequest> m_request;
     ConnectorReport m_report;
     LoopTimer m_timer;
