@@ -57,8 +57,22 @@ public:
     }
     pemi::core::Result<std::string> disconnect(
         const pemi::core::WearableService& service) override {
-        asked.push_back("disconnect " + std::string(service.name));
+        asked.push_back("disconnect " + std::string(service.name) + sent_so_far());
         return answer;
+    }
+    pemi::core::Result<std::string> remove_sign_in(
+        const pemi::core::WearableService& service) override {
+        asked.push_back("remove sign-in " + std::string(service.name) + sent_so_far());
+        return removed;
+    }
+
+    pemi::core::Result<std::string> removed = std::string("removed");
+    // When set, each step notes how many requests the pet was sent before it.
+    const FakeRuntime* runtime = nullptr;
+
+private:
+    std::string sent_so_far() const {
+        return runtime ? ", " + std::to_string(runtime->sent.size()) + " sent" : "";
     }
 };
 
@@ -223,9 +237,84 @@ TEST(Start, ConnectingIsDoneHereAndThePetHearsOnlyTheServicesName) {
     EXPECT_TRUE(runtime.not_running_is_fine[0]);
 
     start_with(runtime, {"disconnect", "oura"}, {}, &wearables);
-    EXPECT_EQ(wearables.asked.back(), "disconnect oura");
+    EXPECT_EQ(wearables.asked,
+              (std::vector<std::string>{"connect gadgetbridge /data/Gadgetbridge",
+                                        "disconnect oura", "remove sign-in oura"}));
     EXPECT_EQ(json::parse(runtime.sent.back()),
               (json{{"command", "disconnect"}, {"wearable", "oura"}}));
+}
+
+TEST(Start, DisconnectingTellsThePetFirstAndRemovesTheSignInAfter) {
+    const struct {
+        std::string note;
+        pemi::core::Result<std::string> forgot;
+        pemi::core::Result<int> pet;
+        pemi::core::Result<std::string> removed;
+        int status;
+        std::string out;
+        std::string errors;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"the pet lets go, then the sign-in goes",
+         std::string("Disconnected from Oura."),
+         0,
+         std::string("Its sign-in is removed."),
+         0,
+         "Disconnected from Oura. Its sign-in is removed.\n",
+         "",
+         {"disconnect oura, 0 sent", "remove sign-in oura, 1 sent"}},
+        {"nothing to remove adds nothing",
+         std::string("Disconnected."),
+         0,
+         std::string(),
+         0,
+         "Disconnected.\n",
+         "",
+         {"disconnect oura, 0 sent", "remove sign-in oura, 1 sent"}},
+        {"a pet that fails to answer still loses the sign-in",
+         std::string("Disconnected from Oura."),
+         pemi::core::fail("the pet did not answer"),
+         std::string("Its sign-in is removed."),
+         pemi::core::EXIT_FAILED,
+         "",
+         "pemi-pet: the pet did not answer\n",
+         {"disconnect oura, 0 sent", "remove sign-in oura, 1 sent"}},
+        {"a sign-in that cannot be removed says so",
+         std::string("Disconnected from Oura."),
+         0,
+         pemi::core::fail("its sign-in could not be removed"),
+         pemi::core::EXIT_FAILED,
+         "",
+         "pemi-pet: its sign-in could not be removed\n",
+         {"disconnect oura, 0 sent", "remove sign-in oura, 1 sent"}},
+        {"a connection that cannot be forgotten tells the pet nothing",
+         pemi::core::fail("the connections cannot be written"),
+         0,
+         std::string("Its sign-in is removed."),
+         pemi::core::EXIT_FAILED,
+         "",
+         "pemi-pet: the connections cannot be written\n",
+         {"disconnect oura, 0 sent"}},
+    };
+    for (const auto& c : cases) {
+        FakeRuntime runtime;
+        runtime.send_answer = c.pet;
+        FakeWearables wearables;
+        wearables.runtime = &runtime;
+        wearables.answer = c.forgot;
+        wearables.removed = c.removed;
+        const auto started = start_with(runtime, {"disconnect", "oura"}, {}, &wearables);
+        EXPECT_EQ(started.status, c.status) << c.note;
+        EXPECT_EQ(started.out, c.out) << c.note;
+        EXPECT_EQ(started.errors, c.errors) << c.note;
+        EXPECT_EQ(wearables.asked, c.asked) << c.note;
+        if (runtime.sent.empty()) continue;
+        EXPECT_EQ(json::parse(runtime.sent[0]),
+                  (json{{"command", "disconnect"}, {"wearable", "oura"}}))
+            << c.note;
+        // Without a running pet the sign-in is simply removed.
+        EXPECT_TRUE(runtime.not_running_is_fine[0]) << c.note;
+    }
 }
 
 TEST(Start, AConnectionThatFailsHereTellsWhyAndTellsThePetNothing) {

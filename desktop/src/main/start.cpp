@@ -40,19 +40,47 @@ int run_pet(const RunPet& options, pemi::core::Runtime& runtime,
     return 0;
 }
 
-pemi::core::Result<std::string> do_here(const LocalCall& call,
-                                        pemi::core::WearableSteps& wearables) {
+pemi::core::Result<std::string> connect_here(const LocalCall& call,
+                                             pemi::core::WearableSteps& wearables) {
     // The door has checked the name.
-    const auto& service = *pemi::core::find_wearable(call.wearable);
-    if (call.step == LocalStep::connect_wearable) return wearables.connect(service, call.path);
-    return wearables.disconnect(service);
+    return wearables.connect(*pemi::core::find_wearable(call.wearable), call.path);
+}
+
+pemi::core::Result<std::string> send_and_forget(const SendRequest& send,
+                                                const pemi::core::WearableService& service,
+                                                pemi::core::Runtime& runtime,
+                                                pemi::core::WearableSteps& wearables,
+                                                const pemi::core::EmbeddedPage& page, int& status) {
+    PEMI_TRY(said, wearables.disconnect(service));
+    // The running pet lets go of the sign-in first: a refresh it has under
+    // way ends there, and can no longer keep the tokens again after they are
+    // removed.
+    const auto sent = runtime.send(static_context(page), request_text(send.request),
+                                   {.until_ended = false, .not_running_is_fine = true});
+    auto removed = wearables.remove_sign_in(service);
+    if (!sent) return pemi::core::fail(sent.error().message);
+    status = *sent;
+    PEMI_TRY(rest, std::move(removed));
+    return rest.empty() ? said : said + " " + rest;
 }
 
 int send_request(const SendRequest& send, pemi::core::Runtime& runtime,
                  pemi::core::WearableSteps& wearables, const pemi::core::EmbeddedPage& page,
                  std::ostream& out, std::ostream& errors) {
+    if (send.local && send.local->step == LocalStep::disconnect_wearable) {
+        // The door has checked the name.
+        const auto& service = *pemi::core::find_wearable(send.local->wearable);
+        int status = 0;
+        const auto done = send_and_forget(send, service, runtime, wearables, page, status);
+        if (!done) {
+            complain(errors) << done.error().message << std::endl;
+            return pemi::core::EXIT_FAILED;
+        }
+        out << *done << std::endl;
+        return status;
+    }
     if (send.local) {
-        const auto done = do_here(*send.local, wearables);
+        const auto done = connect_here(*send.local, wearables);
         if (!done) {
             complain(errors) << done.error().message << std::endl;
             return pemi::core::EXIT_FAILED;

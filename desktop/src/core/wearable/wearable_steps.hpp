@@ -20,8 +20,12 @@ public:
     // Returns the line that tells the user what was done.
     virtual Result<std::string> connect(const WearableService& service,
                                         const std::optional<std::string>& path) = 0;
-    // Forgets the connection and its secrets.
+    // Forgets the connection. Returns the first words for the user.
     virtual Result<std::string> disconnect(const WearableService& service) = 0;
+    // Once the running pet stopped reading `service` (or none runs): removes
+    // its secrets, so a refresh the pet had under way cannot keep them again.
+    // Returns the rest of what the user is told, if anything.
+    virtual Result<std::string> remove_sign_in(const WearableService& service) = 0;
 };
 
 }  // namespace pemi::core

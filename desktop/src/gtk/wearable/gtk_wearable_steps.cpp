@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,9 @@ class DesktopSteps final : public core::WearableSteps {
 public:
     core::Result<std::string> connect(const core::WearableService& service,
                                       const std::optional<std::string>& path) override {
+        // Before the client secret is asked: no core dump or ptrace of this
+        // process by others of the user's then shows it.
+        prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
         if (service.redirect_kind == core::Redirect::none) return connect_file(service, path);
         return sign_in(service);
     }
@@ -140,11 +144,15 @@ public:
         PEMI_TRY(remember_connections(core::without(remembered_connections(), service.wearable)));
         if (service.redirect_kind == core::Redirect::none)
             return "Disconnected from " + shown(service) + ". Pemi no longer reads its export.";
+        return "Disconnected from " + shown(service) + ".";
+    }
+
+    core::Result<std::string> remove_sign_in(const core::WearableService& service) override {
+        if (service.redirect_kind == core::Redirect::none) return std::string();
         if (auto cleared = clear_secrets(service.wearable); !cleared)
             return core::fail("Pemi forgot " + shown(service) +
                               ", but its sign-in could not be removed: " + cleared.error().message);
-        return "Disconnected from " + shown(service) +
-               ". Its sign-in is removed from the Secret Service.";
+        return std::string("Its sign-in is removed from the Secret Service.");
     }
 
 private:

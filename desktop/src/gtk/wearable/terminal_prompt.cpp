@@ -14,8 +14,10 @@ namespace {
 // Longer than any client id, secret or address a service hands out.
 constexpr std::size_t MAX_ANSWER_BYTES = 8 * 1024;
 
-// The terminal's settings while echo is off, so that a signal can restore them.
+// The terminal's settings before and while echo is off, so that a signal
+// can restore them, and a continued process switch echo off again.
 struct termios saved_terminal;
+struct termios quiet_terminal;
 
 extern "C" void restore_and_reraise(int signal) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
@@ -23,21 +25,29 @@ extern "C" void restore_and_reraise(int signal) {
     std::raise(signal);
 }
 
+// After a stop (Ctrl+Z) and `fg`: the rest of the secret is typed unseen too.
+extern "C" void quiet_again(int) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal);
+    std::signal(SIGTSTP, restore_and_reraise);
+}
+
 // Echo off for its life; an interrupt or hang-up meanwhile leaves the
-// terminal as it found it.
+// terminal as it found it, and so does a stop until the process goes on.
 class HiddenTyping {
 public:
     HiddenTyping() {
         if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
         m_active = true;
+        quiet_terminal = saved_terminal;
+        quiet_terminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet_terminal.c_lflag |= ECHONL;
         for (int signal : SIGNALS) std::signal(signal, restore_and_reraise);
-        struct termios quiet = saved_terminal;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::signal(SIGCONT, quiet_again);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet_terminal);
     }
     ~HiddenTyping() {
         if (!m_active) return;
+        std::signal(SIGCONT, SIG_DFL);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
         for (int signal : SIGNALS) std::signal(signal, SIG_DFL);
     }
