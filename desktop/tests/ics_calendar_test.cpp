@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -150,10 +151,10 @@ TEST_F(IcsCalendar, BadOrUnboundedInputIsSkippedWithAReason) {
          calendar(event("UID:1\nSUMMARY:x\n") + event("UID:2\nDTSTART:20300301T120000Z\n")),
          1,
          {"an event without a readable start was skipped"}},
-        {"a rule without end, every second",
+        {"a rule without end, every second, is stepped over the span alone",
          calendar(event("UID:1\nDTSTART:19000101T000000Z\nRRULE:FREQ=SECONDLY\n")),
-         0,
-         {"a repeating event's rule ran too long and was cut"}},
+         1000,
+         {"events beyond the first 1000 were skipped"}},
         {"nested too deeply in lower case",
          std::string("begin:vcalendar\n") + deep,
          0,
@@ -172,6 +173,109 @@ TEST_F(IcsCalendar, BadOrUnboundedInputIsSkippedWithAReason) {
         const auto reading = read_ics(c.text, span());
         EXPECT_EQ(reading.events.size(), c.events) << c.name;
         EXPECT_EQ(reading.skipped, c.skipped) << c.name;
+    }
+}
+
+// Rules whose stepping in libical could hold the reader for minutes are
+// refused, or stepped by the reader itself over the span alone.
+TEST_F(IcsCalendar, RulesThatCouldRunForeverAreRefusedOrSteppedOverTheSpan) {
+    const std::string never = "a repeating event whose rule can never occur was skipped";
+    const std::string bad_zone =
+        "a time zone whose rules repeat more often than yearly, or never, was skipped";
+    const std::string fine =
+        "a rule repeating more often than daily in a form not read here was skipped";
+    const std::string budget =
+        "the calendar's repeating events took too many steps, and the rest were skipped";
+    const auto zone = [](const std::string& rule) {
+        return "BEGIN:VTIMEZONE\nTZID:Odd\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+               "TZOFFSETFROM:+0100\nTZOFFSETTO:+0100\nRRULE:" +
+               rule + "\nEND:STANDARD\nEND:VTIMEZONE\n";
+    };
+    const std::string in_odd_zone = event("UID:z\nSUMMARY:z\nDTSTART;TZID=Odd:20300301T120000\n");
+    std::string megabyte_of_seconds;
+    while (megabyte_of_seconds.size() < pemi::core::MAX_ICS_BYTES - 200)
+        megabyte_of_seconds += event("UID:" + std::to_string(megabyte_of_seconds.size()) +
+                                     "\nDTSTART:19000101T000000Z\nRRULE:FREQ=SECONDLY\n");
+    std::string long_ago;
+    for (int i = 0; i < 30; ++i)
+        long_ago += event("UID:" + std::to_string(i) +
+                          "\nDTSTART:20000101T000000Z\nRRULE:FREQ=DAILY;COUNT=1000000\n");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<Seen> events;  // the first few, in order
+        std::size_t count;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {"every second on the 30th of February",
+         calendar(event("UID:1\nDTSTART:20300301T000000Z\nRRULE:FREQ=SECONDLY;BYMONTH=2;"
+                        "BYMONTHDAY=30\n")),
+         {},
+         0,
+         {never}},
+        {"every minute on the 31st of April",
+         calendar(event(
+             "UID:1\nDTSTART:20300301T000000Z\nRRULE:FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=-31\n")),
+         {},
+         0,
+         {never}},
+        {"yearly on the 30th of February",
+         calendar(
+             event("UID:1\nDTSTART:20300301T000000Z\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n")),
+         {},
+         0,
+         {never}},
+        {"a zone that changes every second",
+         calendar(in_odd_zone, zone("FREQ=SECONDLY")),
+         {{"z", MARCH_1_BERLIN + 12 * HOUR, false, ""}},
+         1,
+         {bad_zone}},
+        {"a zone that changes yearly on a day that never comes",
+         calendar(in_odd_zone, zone("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30")),
+         {{"z", MARCH_1_BERLIN + 12 * HOUR, false, ""}},
+         1,
+         {bad_zone}},
+        {"every second, in a form only libical would step",
+         calendar(event("UID:1\nDTSTART:20300301T000000Z\nRRULE:FREQ=SECONDLY;BYSETPOS=1\n")),
+         {},
+         0,
+         {fine}},
+        {"a megabyte of rules every second",
+         calendar(megabyte_of_seconds),
+         {{"", MARCH_1_BERLIN, false, ""}, {"", MARCH_1_BERLIN + 1, false, ""}},
+         1000,
+         {"events beyond the first 1000 were skipped"}},
+        {"many counted rules from long ago",
+         calendar(long_ago),
+         {},
+         0,
+         {"a repeating event's rule ran too long and was cut", budget}},
+        {"an ordinary reminder, hourly at 9 and 10",
+         calendar(
+             event("UID:1\nSUMMARY:h\nDTSTART:20300201T090000\nRRULE:FREQ=HOURLY;BYHOUR=9,10\n")),
+         {{"h", MARCH_1_BERLIN + 9 * HOUR, false, ""},
+          {"h", MARCH_1_BERLIN + 10 * HOUR, false, ""},
+          {"h", MARCH_1_BERLIN + 33 * HOUR, false, ""},
+          {"h", MARCH_1_BERLIN + 34 * HOUR, false, ""}},
+         4,
+         {}},
+        {"every half hour, three times, one left out",
+         calendar(event("UID:1\nSUMMARY:m\nDTSTART:20300301T000000Z\nRRULE:FREQ=MINUTELY;"
+                        "INTERVAL=30;COUNT=4\nEXDATE:20300301T010000Z\n")),
+         {{"m", MARCH_1_UTC, false, ""},
+          {"m", MARCH_1_UTC + HOUR / 2, false, ""},
+          {"m", MARCH_1_UTC + 3 * HOUR / 2, false, ""}},
+         3,
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto reading = read_ics(c.text, span());
+        auto first = seen(reading);
+        EXPECT_EQ(first.size(), c.count) << c.name;
+        first.resize(std::min(first.size(), c.events.size()));
+        EXPECT_EQ(first, c.events) << c.name;
+        const std::vector<std::string> skipped(reading.skipped.begin(), reading.skipped.end());
+        EXPECT_EQ(skipped, c.skipped) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/calendar/ics_calendar_rules.hpp"
 #include "core/calendar/windows_zones.hpp"
 #include "core/support/utf8.hpp"
 
@@ -24,6 +25,13 @@ constexpr std::string_view NO_CALENDAR = "a file without a calendar was skipped"
 constexpr std::string_view NO_START = "an event without a readable start was skipped";
 constexpr std::string_view BAD_RULE = "a repeating event with an unreadable rule was skipped";
 constexpr std::string_view RULE_CUT = "a repeating event's rule ran too long and was cut";
+constexpr std::string_view NEVER = "a repeating event whose rule can never occur was skipped";
+constexpr std::string_view FINE_RULE =
+    "a rule repeating more often than daily in a form not read here was skipped";
+constexpr std::string_view TEXT_CUT =
+    "the calendar's repeating events took too many steps, and the rest were skipped";
+constexpr std::string_view BAD_ZONE =
+    "a time zone whose rules repeat more often than yearly, or never, was skipped";
 constexpr std::string_view TOO_MANY = "events beyond the first 1000 were skipped";
 constexpr std::string_view BAD_TITLE = "a title that is not UTF-8 was left out";
 
@@ -181,6 +189,7 @@ public:
     }
 
     void read_calendar(icalcomponent* calendar) {
+        drop_unreadable_zones(calendar);
         Zones zones{.calendar = calendar};
         for (auto* p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p != nullptr;
              p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY)) {
@@ -237,6 +246,51 @@ private:
         return status != nullptr && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED;
     }
 
+    // A zone's rules are stepped by libical whenever a time is read in it;
+    // one that changes more often than yearly, or never can, is no zone.
+    void drop_unreadable_zones(icalcomponent* calendar) {
+        std::vector<icalcomponent*> unreadable;
+        for (auto* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+             zone != nullptr;
+             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            bool readable = true;
+            for (auto* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+                 part != nullptr;
+                 part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+                for (auto* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY);
+                     p != nullptr; p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+                    const auto rule = icalproperty_get_rrule(p);
+                    if (rule.freq != ICAL_YEARLY_RECURRENCE || !rule_can_occur(rule))
+                        readable = false;
+                }
+            }
+            if (!readable) unreadable.push_back(zone);
+        }
+        for (auto* zone : unreadable) {
+            icalcomponent_remove_component(calendar, zone);
+            icalcomponent_free(zone);
+            skip(BAD_ZONE);
+        }
+    }
+
+    // One more step of the text's repeating events; false once they have
+    // taken the text's whole budget.
+    bool step_taken() {
+        if (m_steps == MAX_TEXT_RECURRENCE_STEPS) {
+            skip(TEXT_CUT);
+            return false;
+        }
+        ++m_steps;
+        return true;
+    }
+
+    // No room for another event, said once another would have come.
+    bool full() {
+        if (m_reading.events.size() < MAX_ICS_EVENTS) return false;
+        skip(TOO_MANY);
+        return true;
+    }
+
     bool in_span(std::int64_t at) const { return at >= m_span.from && at < m_span.to; }
 
     void read_single(icalcomponent* event, const Zones& zones) {
@@ -260,6 +314,11 @@ private:
         const auto rule =
             icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
         if (rule.freq == ICAL_NO_RECURRENCE) return skip(BAD_RULE);
+        if (!rule_can_occur(rule)) return skip(NEVER);
+        if (finer_than_daily(rule) && !steps_on_its_own(rule)) return skip(FINE_RULE);
+        const Exclusions exclusions = exclusions_of(event, zones, zone);
+        if (finer_than_daily(rule))
+            return step_own(event, rule, first, *first_at, zones, zone, exclusions);
         const std::unique_ptr<icalrecur_iterator, FreeIterator> steps(
             icalrecur_iterator_new(rule, first));
         if (!steps) return skip(BAD_RULE);
@@ -269,29 +328,85 @@ private:
         if (*first_at < m_span.from - DAY)
             icalrecur_iterator_set_start(steps.get(), zones.wall(m_span.from - DAY, first, zone));
 
-        std::set<std::int64_t> excluded;
-        std::set<std::tuple<int, int, int>> excluded_days;
-        for (auto* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
-             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-            const auto day = icalproperty_get_exdate(p);
-            if (day.is_date) excluded_days.insert({day.year, day.month, day.day});
-            const auto* own = zones.of(p);
-            if (const auto at = zones.seconds(day, own != nullptr ? own : zone))
-                excluded.insert(*at);
-        }
-        const auto uid = uid_of(event);
         for (std::size_t step = 0;; ++step) {
             if (step == MAX_RECURRENCE_STEPS) return skip(RULE_CUT);
+            if (!step_taken()) return;
             const auto instance = icalrecur_iterator_next(steps.get());
             if (icaltime_is_null_time(instance)) return;
             const auto at = zones.seconds(instance, zone);
             if (!at || *at >= m_span.to) return;
-            if (*at < m_span.from || excluded.contains(*at) ||
-                excluded_days.contains({instance.year, instance.month, instance.day}) ||
-                m_moved.contains({uid, *at}))
-                continue;
+            if (*at < m_span.from || exclusions.leave_out(instance, *at)) continue;
+            if (full()) return;
             add(event, instance, *at);
         }
+    }
+
+    // The instances an event's rule leaves out, or another event replaces.
+    struct Exclusions {
+        std::set<std::int64_t> excluded;
+        std::set<std::tuple<int, int, int>> excluded_days;
+        const std::set<std::pair<std::string, std::int64_t>>* moved = nullptr;
+        std::string uid;
+
+        bool leave_out(const icaltimetype& instance, std::int64_t at) const {
+            return excluded.contains(at) ||
+                   excluded_days.contains({instance.year, instance.month, instance.day}) ||
+                   moved->contains({uid, at});
+        }
+    };
+
+    Exclusions exclusions_of(icalcomponent* event, const Zones& zones,
+                             const icaltimezone* zone) const {
+        Exclusions out;
+        out.moved = &m_moved;
+        out.uid = uid_of(event);
+        for (auto* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p != nullptr;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            const auto day = icalproperty_get_exdate(p);
+            if (day.is_date) out.excluded_days.insert({day.year, day.month, day.day});
+            const auto* own = zones.of(p);
+            if (const auto at = zones.seconds(day, own != nullptr ? own : zone))
+                out.excluded.insert(*at);
+        }
+        return out;
+    }
+
+    // A rule finer than daily, stepped here over the span alone, in elapsed
+    // seconds from its first instance.
+    void step_own(icalcomponent* event, const icalrecurrencetype& rule, const icaltimetype& first,
+                  std::int64_t first_at, const Zones& zones, const icaltimezone* zone,
+                  const Exclusions& exclusions) {
+        const std::int64_t step = step_seconds(rule);
+        const bool limited = !passes_limits_trivially(rule);
+        std::optional<std::int64_t> until;
+        if (!icaltime_is_null_time(rule.until)) until = zones.seconds(rule.until, zone);
+        // Without limits every step is an instance, so a COUNT is reached by
+        // arithmetic; with them, a COUNT is counted from the first step.
+        std::int64_t k = 0;
+        if (first_at < m_span.from && !(limited && rule.count > 0))
+            k = (m_span.from - first_at + step - 1) / step;
+        if (!limited && rule.count > 0 && k >= rule.count) return;
+        std::int64_t counted = limited ? 0 : k;
+        for (;; ++k) {
+            const std::int64_t at = first_at + k * step;
+            if (at >= m_span.to || (until && at > *until)) return;
+            if (rule.count > 0 && counted >= rule.count) return;
+            if (!step_taken()) return;
+            const auto wall = zones.wall(at, first, zone);
+            if (limited && !passes_limits(rule, wall)) continue;
+            ++counted;
+            if (at < m_span.from || exclusions.leave_out(wall, at)) continue;
+            if (full()) return;
+            add(event, wall, at);
+        }
+    }
+
+    static bool passes_limits_trivially(const icalrecurrencetype& rule) {
+        return rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+               rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+               rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+               rule.by_hour[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+               rule.by_minute[0] == ICAL_RECURRENCE_ARRAY_MAX;
     }
 
     void add(icalcomponent* event, const icaltimetype& value, std::int64_t at) {
@@ -320,6 +435,7 @@ private:
     CalendarSpan m_span;
     CalendarReading m_reading;
     std::set<std::pair<std::string, std::int64_t>> m_moved;
+    std::size_t m_steps = 0;
 };
 
 }  // namespace

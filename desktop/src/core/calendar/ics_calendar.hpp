@@ -18,6 +18,9 @@ inline constexpr std::size_t MAX_ICS_NESTING = 8;
 // Steps of one repeating event's rule; a rule still short of the span then
 // is cut there.
 inline constexpr std::size_t MAX_RECURRENCE_STEPS = 5000;
+// Steps of all the repeating events of one text, libical's or the reader's
+// own; the events not yet stepped then are skipped.
+inline constexpr std::size_t MAX_TEXT_RECURRENCE_STEPS = 100000;
 // A title is cut to this many bytes, on a character's boundary.
 inline constexpr std::size_t MAX_TITLE_BYTES = 256;
 
