@@ -144,6 +144,33 @@ test('Oura: the score reaches the mood, its read and the brief, a restart restor
   }
 });
 
+test('Oura: a disconnect while a refresh is answered leaves no sign-in in the keyring', async () => {
+  const parts = await setUp();
+  try {
+    const { standIn } = parts;
+    // Every poll refreshes first, and each refresh is answered late.
+    standIn.oura.expiresIn = 5;
+    standIn.oura.refreshDelayMs = 5000;
+    await startPet(parts);
+    const connected = await parts.wearables.connect('oura');
+    assert.equal(connected.code, 0, connected.stderr);
+    const refresh = await waitFor('a refresh under way', () => standIn.requestsTo('oura', 'token')
+      .find((r) => r.form.grant_type === 'refresh_token'), { limitMs: 30000 });
+
+    const gone = await door(parts, ['disconnect', 'oura']);
+    assert.equal(gone.code, 0, gone.stderr);
+    assert.match(gone.stdout, /Its sign-in is removed from the Secret Service/);
+    assert.equal(refresh.status, undefined, 'disconnected before the refresh was answered');
+    await waitFor('the refresh to be answered', () => refresh.status !== undefined, { limitMs: 10000 });
+    // Time for a store the answer might have led to.
+    await sleep(1000);
+    assert.deepEqual(await parts.wearables.keyring.items(), []);
+    assert.match(await connectionLines(parts), /^No wearable is connected/);
+  } finally {
+    await tearDown(parts);
+  }
+});
+
 test('WHOOP: a pending score feeds no recovery, the scored one does', async () => {
   const parts = await setUp();
   try {

@@ -21,6 +21,8 @@ export function serviceState(name, addresses) {
     clientId: `${name}-client-id-5c1e`,
     clientSecret: `${name}-client-secret-${randomBytes(8).toString('hex')}`,
     expiresIn: 86400,
+    // How long a refresh waits before it is answered.
+    refreshDelayMs: 0,
     // 'allow' sends a code back, 'deny' an access_denied.
     consent: 'allow',
     codes: new Map(),
@@ -136,7 +138,11 @@ export async function answerSignIn(service, url, request, body, response, seen) 
     seen.service = service.name;
     // The machine's command lines while the one signing in waits for its tokens.
     seen.commandLines = await commandLines();
-    exchange(service, new URLSearchParams(body), response, seen);
+    const form = new URLSearchParams(body);
+    if (service.refreshDelayMs && form.get('grant_type') === 'refresh_token') {
+      await new Promise((resolve) => setTimeout(resolve, service.refreshDelayMs));
+    }
+    exchange(service, form, response, seen);
     return true;
   }
   return false;
