@@ -79,4 +79,36 @@ TEST_F(IcsFiles, AFileIsReadAloneAndOneThatCannotBeReadFails) {
                      .ok());
 }
 
+// A kept folder's second read parses only the changed files: an unchanged
+// file's skipped parts are not told again, a changed one's are, and a gone
+// file's events go.
+TEST_F(IcsFiles, AFolderReadAgainParsesOnlyTheFilesThatChanged) {
+    const std::string broken =
+        "BEGIN:VCALENDAR\nBEGIN:VEVENT\nSUMMARY:x\nEND:VEVENT\nEND:VCALENDAR\n";
+    write("a.ics", one_event("a", "A", "20300301T100000Z"));
+    write("b.ics", one_event("b", "B", "20300301T110000Z"));
+    write("c.ics", broken);
+    write("d.ics", broken);
+    const auto span = pemi::core::today_and_tomorrow(MORNING);
+    pemi::core::KeptReadings kept;
+    std::ostringstream first;
+    ASSERT_TRUE(
+        pemi::core::read_ics_place(m_folder.string(), pemi_pet::read_input_file, span, first, &kept)
+            .ok());
+
+    write("b.ics", one_event("b", "B moved", "20300301T120000Z"));
+    write("d.ics", broken + "\n");
+    fs::remove(m_folder / "a.ics");
+    std::ostringstream second;
+    const auto events = pemi::core::read_ics_place(m_folder.string(), pemi_pet::read_input_file,
+                                                   span, second, &kept);
+    ASSERT_TRUE(events.ok());
+    EXPECT_EQ(pemi::core::calendar_records(*events), nlohmann::json::parse(R"([
+        {"title": "B moved", "start": 1898596800000, "allDay": false}
+    ])"));
+    EXPECT_EQ(second.str(), "pemi-pet: " + (m_folder / "d.ics").string() +
+                                ": an event without a readable start was skipped\n");
+    EXPECT_EQ(kept.size(), 3u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -44,13 +45,29 @@ std::vector<std::string> ics_files(const fs::path& folder, std::ostream& errors)
 
 Result<std::vector<CalendarEvent>> read_ics_place(std::string_view path,
                                                   const ReadCalendarFile& read_file,
-                                                  CalendarSpan span, std::ostream& errors) {
+                                                  CalendarSpan span, std::ostream& errors,
+                                                  KeptReadings* kept) {
     std::vector<CalendarEvent> events;
+    KeptReadings now_kept;
     auto take = [&](std::string_view name, const std::string& text) {
-        auto reading = read_ics(text, span);
-        for (const auto reason : reading.skipped)
-            errors << "pemi-pet: " << name << ": " << reason << '\n';
-        std::ranges::move(reading.events, std::back_inserter(events));
+        const auto digest = std::hash<std::string_view>{}(text);
+        const KeptReading* before = nullptr;
+        if (kept) {
+            const auto found = kept->find(name);
+            if (found != kept->end() && found->second.size == text.size() &&
+                found->second.digest == digest && found->second.span.from == span.from &&
+                found->second.span.to == span.to)
+                before = &found->second;
+        }
+        auto reading = before ? before->reading : read_ics(text, span);
+        if (!before) {
+            for (const auto reason : reading.skipped)
+                errors << "pemi-pet: " << name << ": " << reason << '\n';
+        }
+        std::ranges::copy(reading.events, std::back_inserter(events));
+        if (kept)
+            now_kept.insert_or_assign(std::string(name),
+                                      KeptReading{text.size(), digest, span, std::move(reading)});
     };
 
     std::error_code error;
@@ -68,6 +85,7 @@ Result<std::vector<CalendarEvent>> read_ics_place(std::string_view path,
         take(path == "-" ? "standard input" : path, text);
     }
 
+    if (kept) *kept = std::move(now_kept);
     std::ranges::stable_sort(events, {}, &CalendarEvent::start);
     if (events.size() > MAX_ICS_EVENTS) {
         errors << "pemi-pet: events beyond the first " << MAX_ICS_EVENTS << " were skipped\n";

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,8 +24,20 @@ using ReadCalendarFile = std::function<Result<std::string>(std::string_view path
 // What was skipped is told on `errors`, one line each, never with a title. A
 // file that cannot be read fails; a folder's unreadable file is skipped with a
 // line.
+//
+// With `kept`, each file's reading is kept there, and a later read over the
+// same span parses only the files whose text changed since.
+struct KeptReading {
+    std::size_t size = 0;
+    std::size_t digest = 0;
+    CalendarSpan span;
+    CalendarReading reading;
+};
+using KeptReadings = std::map<std::string, KeptReading, std::less<>>;
+
 Result<std::vector<CalendarEvent>> read_ics_place(std::string_view path,
                                                   const ReadCalendarFile& read_file,
-                                                  CalendarSpan span, std::ostream& errors);
+                                                  CalendarSpan span, std::ostream& errors,
+                                                  KeptReadings* kept = nullptr);
 
 }  // namespace pemi::core

@@ -1,9 +1,11 @@
 #include "gtk/calendar/ics_watch.hpp"
 
+#include <fcntl.h>
 #include <gio/gio.h>
-#include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 
 #include "core/calendar/ics_files.hpp"
@@ -55,7 +57,7 @@ private:
     }
 
     void read() {
-        auto events = core::read_ics_place(m_path, read_calendar_file, m_span, std::cerr);
+        auto events = core::read_ics_place(m_path, read_calendar_file, m_span, std::cerr, &m_kept);
         if (!events) {
             std::cerr << "pemi-pet: " << events.error().message << '\n';
             m_report({});
@@ -69,6 +71,8 @@ private:
     EventsReport m_report;
     GObjectPtr<GFileMonitor> m_monitor;
     guint m_settle = 0;
+    // A folder's change parses again only the files whose text changed.
+    core::KeptReadings m_kept;
 };
 
 }  // namespace
@@ -80,18 +84,29 @@ std::unique_ptr<CalendarReader> make_ics_watch(std::string path, core::CalendarS
 
 core::Result<std::string> read_calendar_file(std::string_view path) {
     const std::string name(path);
-    GStatBuf info{};
-    if (g_stat(name.c_str(), &info) != 0) return core::fail("cannot open " + name);
+    // Opened without waiting, so a FIFO put in its place cannot hold the main
+    // loop; only what the descriptor turns out to be is read.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return core::fail("cannot open " + name);
+    struct Closing {
+        int fd;
+        ~Closing() { close(fd); }
+    } closing{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return core::fail("cannot open " + name);
     if (!S_ISREG(info.st_mode)) return core::fail(name + " is not a regular file");
     if (static_cast<std::size_t>(info.st_size) > core::MAX_ICS_BYTES)
         return core::fail(name + " is larger than 1 MiB");
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(name.c_str(), &contents, &length, nullptr))
-        return core::fail("cannot read " + name);
-    std::string text(contents, length);
-    g_free(contents);
-    if (text.size() > core::MAX_ICS_BYTES) return core::fail(name + " is larger than 1 MiB");
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return core::fail("cannot read " + name);
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > core::MAX_ICS_BYTES) return core::fail(name + " is larger than 1 MiB");
+    }
     return text;
 }
 
