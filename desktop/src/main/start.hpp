@@ -20,8 +20,8 @@ namespace pemi_pet {
 // the request handler go into the App, which the runtime then runs until the
 // window closes.
 // A command line that is not valid is status 2. A request the running pet
-// could not carry out is status 1, as is no pet to send it to, except after
-// `connect` or `disconnect`, whose outcome the pet reads when it starts.
+// could not carry out is status 1, as is no pet to send it to, except for
+// `connect` and `disconnect`, whose outcome the pet reads when it starts.
 int start(std::span<const std::string> args, pemi::core::Runtime& runtime,
           pemi::core::WearableSteps& wearables, const pemi::core::EmbeddedPage& page,
           std::ostream& out, std::ostream& errors, const ReadInput& read_input = read_input_file);
