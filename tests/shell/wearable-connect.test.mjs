@@ -121,11 +121,15 @@ test('connecting Oura signs in through the browser, keeps one item in the keyrin
   }
 });
 
-test('on a terminal, connect asks for the client id and takes the client secret without echo', async () => {
+test('on a terminal, connect asks for the client id and takes the client secret without echo, also after a stop and continue', async () => {
   const parts = await setUp();
   try {
     const { standIn, keyring } = parts;
-    const dialogue = [['Oura client id: ', standIn.oura.clientId], ['Oura client secret (not shown): ', standIn.oura.clientSecret]];
+    const secret = standIn.oura.clientSecret;
+    const half = Math.floor(secret.length / 2);
+    // Ctrl+Z halfway through the secret, then `fg`.
+    const pieces = [secret.slice(0, half), secret.slice(half)];
+    const dialogue = [['Oura client id: ', standIn.oura.clientId], ['Oura client secret (not shown): ', pieces]];
     const { transcript, status } = await new Promise((resolve, reject) => {
       const child = execFile(PYTHON, [ON_TERMINAL, String(DOOR_LIMIT_MS / 1000), LOOPBACK_BINARY, 'connect', 'oura'], {
         env: parts.xsession.env(parts.env), timeout: DOOR_LIMIT_MS + 10000,
@@ -136,6 +140,7 @@ test('on a terminal, connect asks for the client id and takes the client secret 
     assert.ok(transcript.includes(`Oura client id: ${standIn.oura.clientId}`), transcript);
     assert.ok(transcript.includes('Oura client secret (not shown): '), transcript);
     assert.ok(!transcript.includes(standIn.oura.clientSecret), `the secret was echoed: ${transcript}`);
+    assert.ok(!transcript.includes(pieces[1]), `the secret was echoed after the stop: ${transcript}`);
     assert.match(transcript, /Connected to Oura\./);
     const [item] = await keyring.items();
     assert.equal(JSON.parse(item.secret).client_secret, standIn.oura.clientSecret);

@@ -4,7 +4,9 @@ it as a user would: each time the terminal shows the next prompt, the answer
 to it. Prints {"transcript", "status"} as JSON: everything the terminal
 showed, typed echoes included, and the exit status (null if it had to be
 stopped). Usage: on-terminal.py LIMIT_SECONDS COMMAND ARGS... with
-[[prompt, answer], ...] as JSON on standard input."""
+[[prompt, answer], ...] as JSON on standard input. An answer given as a list
+of pieces is typed a piece at a time, with a stop (Ctrl+Z) and a continue
+(`fg`) between pieces."""
 
 import json
 import os
@@ -29,7 +31,17 @@ deadline = time.monotonic() + limit
 status = None
 while True:
     if steps and steps[0][0].encode() in shown[looked_from:]:
-        os.write(terminal, (steps.pop(0)[1] + "\n").encode())
+        answer = steps.pop(0)[1]
+        pieces = answer if isinstance(answer, list) else [answer]
+        for at, piece in enumerate(pieces):
+            if at:
+                os.kill(pid, signal.SIGTSTP)
+                time.sleep(0.3)
+                os.kill(pid, signal.SIGCONT)
+                time.sleep(0.3)
+            os.write(terminal, piece.encode())
+            time.sleep(0.1)
+        os.write(terminal, b"\n")
         looked_from = len(shown)
     left = deadline - time.monotonic()
     if left <= 0:
