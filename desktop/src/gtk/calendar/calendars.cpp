@@ -7,7 +7,6 @@
 #include <ctime>
 #include <iostream>
 
-#include "config/identity.hpp"
 #include "core/calendar/followed_calendars.hpp"
 #include "core/calendar/ics_files.hpp"
 #include "core/support/local_time.hpp"
@@ -26,14 +25,7 @@ std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)
 
 // $XDG_CONFIG_HOME/pemi-pet/calendar.json: the place the user chose. Private:
 // a subscription's address may hold its owner's token.
-std::string remembered_file() {
-    gchar* path =
-        g_build_filename(g_get_user_config_dir(), std::string(config::PACKAGE_NAME).c_str(),
-                         "calendar.json", nullptr);
-    std::string text(path);
-    g_free(path);
-    return text;
-}
+std::string remembered_file() { return config_file_path("calendar.json"); }
 
 std::optional<core::CalendarPlace> read_remembered(const std::string& file) {
     if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) return std::nullopt;

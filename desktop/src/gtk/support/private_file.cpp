@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "config/identity.hpp"
+
 namespace pemi::gtk {
 
 namespace {
@@ -19,7 +21,23 @@ struct Descriptor {
     }
 };
 
+std::string pet_file_path(const gchar* base, std::string_view name) {
+    gchar* path = g_build_filename(base, std::string(config::PACKAGE_NAME).c_str(),
+                                   std::string(name).c_str(), nullptr);
+    std::string text(path);
+    g_free(path);
+    return text;
+}
+
 }  // namespace
+
+std::string config_file_path(std::string_view name) {
+    return pet_file_path(g_get_user_config_dir(), name);
+}
+
+std::string state_file_path(std::string_view name) {
+    return pet_file_path(g_get_user_state_dir(), name);
+}
 
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit) {
     // Opened without waiting, then checked through the descriptor: a FIFO or

@@ -9,6 +9,12 @@
 
 namespace pemi::gtk {
 
+// Where the pet keeps a file of its own: the user's choices under
+// $XDG_CONFIG_HOME/pemi-pet/, what it remembers by itself under
+// $XDG_STATE_HOME/pemi-pet/. Each owner names its own file.
+std::string config_file_path(std::string_view name);
+std::string state_file_path(std::string_view name);
+
 // A small file of the pet's own, read whole; nothing when it is missing,
 // unreadable, not a regular file (a FIFO is never waited on) or larger than
 // `limit`.

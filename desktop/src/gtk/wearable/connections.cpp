@@ -5,7 +5,6 @@
 #include <ctime>
 #include <iostream>
 
-#include "config/identity.hpp"
 #include "core/support/shallow_json.hpp"
 #include "core/wearable/wearable_services.hpp"
 #include "core/wearable/wearable_state.hpp"
@@ -21,14 +20,7 @@ namespace {
 constexpr std::size_t MAX_STATE_BYTES = 64 * 1024;
 
 // $XDG_STATE_HOME/pemi-pet/wearables.json.
-std::string state_file() {
-    gchar* path =
-        g_build_filename(g_get_user_state_dir(), std::string(config::PACKAGE_NAME).c_str(),
-                         "wearables.json", nullptr);
-    std::string text(path);
-    g_free(path);
-    return text;
-}
+std::string state_file() { return state_file_path("wearables.json"); }
 
 std::unique_ptr<WearableConnector> connector_for(const core::WearableConnection& connection,
                                                  ConnectorReported reported) {
