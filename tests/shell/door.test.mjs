@@ -6,7 +6,7 @@ import os from 'node:os';
 import process from 'node:process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, artifactPath } from './lib/xsession.mjs';
+import { LOOPBACK_BINARY, PET_BINARY, REPO_DIR, artifactPath, sleep } from './lib/xsession.mjs';
 import { XSession, bubbleAtRest, storageHome, waitFor } from './lib/pet.mjs';
 import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { icalDate, icalUtc, vcalendar } from './lib/icalendar.mjs';
@@ -305,6 +305,7 @@ test('a long line said while tucked on a small screen wraps inside it, 8 px from
     assert.deepEqual(answer, { code: 0, stdout: '', stderr: '' });
     await waitFor('the line placed and faded in', shown);
     await waitFor("the entrance's scale", () => bubbleAtRest(pet));
+    await sleep(400); // the compositor's next paint, for the screenshot
     const b = await pet.execute(`
       const el = document.getElementById('bubble');
       const txt = el.querySelector('.txt');

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { REPO_DIR, waitFor } from './lib/xsession.mjs';
+import { REPO_DIR, sleep, waitFor } from './lib/xsession.mjs';
 import { bubbleAtRest } from './lib/pet.mjs';
 import { withPet } from './lib/pet-on-desktop.mjs';
 import { SETTLE_MS } from './lib/settle.mjs';
@@ -31,6 +31,8 @@ test('a click on the orb pokes and speaks a line inside the window; a short line
       return s.shown && s.text !== '' && s;
     });
     await waitFor("the bubble's entrance", () => bubbleAtRest(pet));
+    // The orb, and the bubble placed over it every frame, still settle after the poke.
+    await sleep(500);
     await mkdir(ARTIFACTS_DIR, { recursive: true });
     await xsession.screenshot(path.join(ARTIFACTS_DIR, 'shell-poke.png'));
 
@@ -45,6 +47,7 @@ test('a click on the orb pokes and speaks a line inside the window; a short line
       return s.shown && s.text === 'Boop.';
     });
     await waitFor("the short line's entrance", () => bubbleAtRest(pet));
+    await sleep(500);
     const placed = await bubbleState(pet);
     assert.ok(placed.bottom < placed.h / 2 - 60, `a short line above the orb: ${JSON.stringify(placed)}`);
     // Tucked into the corner, the window's right part lies off the screen: the bubble keeps to what shows.
