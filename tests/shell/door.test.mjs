@@ -12,6 +12,7 @@ import { startPet, withPet } from './lib/pet-on-desktop.mjs';
 import { icalDate, icalUtc, vcalendar } from './lib/icalendar.mjs';
 import { runDoor, startLoopbackBriefService } from './lib/door.mjs';
 import { webProcessesOf } from './lib/processes.mjs';
+import { SETTLE_MS } from './lib/settle.mjs';
 import { dragOrb, gently, line, restingGeometry, arrivedAt, SCREEN, INSET } from './lib/pet-window.mjs';
 
 // A GL driver that notes each process initialising it.
@@ -287,6 +288,8 @@ test('reset with the chat open folds the chat away; closing a later chat keeps t
 
     await pet.execute("document.getElementById('teachTab').click();");
     await waitFor('the chat size again', async () => (await restingGeometry(xsession, id)).width === 380);
+    // The chat's opening ends with a move onto the monitor; a person closes it after that.
+    await sleep(SETTLE_MS);
     await pet.execute("document.getElementById('teachMin').click();");
     const again = await arrivedAt(xsession, id, { x: SCREEN.width - INSET, y: SCREEN.height - INSET });
     assert.deepEqual([again.width, again.height], [360, 420], 'the reset is not undone');
