@@ -1,15 +1,12 @@
 #include "gtk/calendar/ics_watch.hpp"
 
-#include <fcntl.h>
 #include <gio/gio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <iostream>
 
 #include "core/calendar/ics_files.hpp"
 #include "gtk/support/gobject_ptr.hpp"
+#include "gtk/support/private_file.hpp"
 
 namespace pemi::gtk {
 namespace {
@@ -83,31 +80,7 @@ std::unique_ptr<CalendarReader> make_ics_watch(std::string path, core::CalendarS
 }
 
 core::Result<std::string> read_calendar_file(std::string_view path) {
-    const std::string name(path);
-    // Opened without waiting, so a FIFO put in its place cannot hold the main
-    // loop; only what the descriptor turns out to be is read.
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return core::fail("cannot open " + name);
-    struct Closing {
-        int fd;
-        ~Closing() { close(fd); }
-    } closing{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return core::fail("cannot open " + name);
-    if (!S_ISREG(info.st_mode)) return core::fail(name + " is not a regular file");
-    if (static_cast<std::size_t>(info.st_size) > core::MAX_ICS_BYTES)
-        return core::fail(name + " is larger than 1 MiB");
-    std::string text;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return core::fail("cannot read " + name);
-        if (got == 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.size() > core::MAX_ICS_BYTES) return core::fail(name + " is larger than 1 MiB");
-    }
-    return text;
+    return read_regular_file(std::string(path), core::MAX_ICS_BYTES, "1 MiB");
 }
 
 }  // namespace pemi::gtk

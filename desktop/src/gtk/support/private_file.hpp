@@ -15,6 +15,12 @@ namespace pemi::gtk {
 std::string config_file_path(std::string_view name);
 std::string state_file_path(std::string_view name);
 
+// A small regular file read whole through one descriptor, opened without
+// waiting; otherwise why not, naming the file, and `limit_words` ("1 MiB")
+// when it is larger than `limit` bytes.
+core::Result<std::string> read_regular_file(const std::string& path, std::size_t limit,
+                                            std::string_view limit_words);
+
 // A small file of the pet's own, read whole; nothing when it is missing,
 // unreadable, not a regular file (a FIFO is never waited on) or larger than
 // `limit`.
